@@ -1,0 +1,48 @@
+// The command-line options. Parameters act strictly in order, so a later one
+// can undo an earlier one: -s clears -i and -j given before it.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+namespace velta {
+
+struct Options {
+  bool excludeIo = false;       // -i
+  bool noHeadings = false;      // -v, and -s
+  bool combineSingles = false;  // -j
+  bool summaryFormat = false;   // -s
+};
+
+// A longer parameter is cut to this many bytes before it is looked at.
+inline constexpr std::size_t ParameterCapacity = 80;
+
+struct OptionsResult {
+  Options options;
+  bool badOption = false;
+  // The bad parameter, cut to ParameterCapacity with one "-" or "/" removed.
+  std::string_view badParameter;
+};
+
+// Reads argv[1..argc-1]. Every byte of code 0 to 32 inside an entry separates
+// parameters too, so "-i\t-v" is two of them; there is no quoting. Stops at the
+// first parameter that is not an option.
+OptionsResult ReadOptions(int argc, const char* const* argv);
+
+// The eleven lines written to the console after a bad option; the second one
+// is "invald option: " followed by the bad parameter.
+inline constexpr std::string_view BadOptionPrefix = "invald option: ";
+inline constexpr std::array<std::string_view, 9> UsageTail = {
+    "",
+    "usage:    VELTA <INFILE >OUTFILE [options]",
+    "",
+    "options:  -i    exclude i/o counts",
+    "          -v    exclude headings",
+    "          -j    combine commands run only once",
+    "          -s    produce QUARIX summary format",
+    "",
+    "INFILE must be a sorted QUARIX.LOG activity file",
+};
+
+}  // namespace velta

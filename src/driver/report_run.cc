@@ -1,0 +1,135 @@
+#include "driver/report_run.h"
+
+#include <string_view>
+
+#include "driver/options.h"
+#include "records/group_totals.h"
+#include "records/record_layout.h"
+#include "report/group_line.h"
+#include "report/headings.h"
+#include "textio/run_error.h"
+#include "textio/text_buffer.h"
+#include "textio/text_stream.h"
+
+namespace velta {
+
+namespace {
+
+// The whole state of a run: one line, one group, the gathered single-run
+// groups, the options and the two stream buffers. Nothing grows with the input.
+char lineBytes[LineCapacity];
+std::size_t lineLength = 0;
+GroupName groupName;
+GroupTotals currentTotals;
+GroupTotals othersTotals;
+Options options;
+char inputBuffer[StreamBufferSize];
+char outputBuffer[StreamBufferSize];
+
+std::string_view LineText() { return std::string_view(lineBytes, lineLength); }
+
+void WriteConsoleLine(std::string_view text, ErrorSite site) {
+  WriteText(consoleStream, text);
+  WriteLineEnd(consoleStream);
+  CheckIo(site);
+}
+
+// Reads the options; after a bad one, shows the usage text and ends the run.
+void ParseOptions(int argc, const char* const* argv) {
+  OptionsResult result = ReadOptions(argc, argv);
+  if (!result.badOption) {
+    options = result.options;
+    return;
+  }
+  WriteConsoleLine("", ErrorSite::UsageText);
+  WriteText(consoleStream, BadOptionPrefix);
+  WriteConsoleLine(result.badParameter, ErrorSite::UsageText);
+  for (std::string_view line : UsageTail) WriteConsoleLine(line, ErrorSite::UsageText);
+  EndProgram(0);
+}
+
+void WriteHeadings() {
+  if (options.noHeadings) return;
+  for (std::string_view line : HeadingLines(options.excludeIo)) {
+    WriteText(outputStream, line);
+    WriteLineEnd(outputStream);
+    CheckIo(ErrorSite::Headings);
+  }
+}
+
+void WriteGroupLine() {
+  switch (DecideGroup(currentTotals, options.combineSingles)) {
+    case GroupOutcome::Fold:
+      FoldIntoOthers(othersTotals, currentTotals);
+      return;
+    case GroupOutcome::Drop:
+      return;
+    case GroupOutcome::Write:
+      break;
+  }
+  TextBuffer line;
+  FormatGroupLine(line, ChooseLayout(options.summaryFormat, options.excludeIo), currentTotals,
+                  groupName.View(), LineText());
+  WriteText(outputStream, line.View());
+  WriteLineEnd(outputStream);
+  CheckIo(ErrorSite::GroupLine);
+}
+
+void ReadNextLine(ErrorSite site) {
+  lineLength = ReadLine(inputStream, lineBytes, LineCapacity);
+  CheckIo(site);
+}
+
+bool InputAtEnd(ErrorSite site) {
+  bool atEnd = AtEnd(inputStream);
+  CheckIo(site);
+  return atEnd;
+}
+
+void StartUp(int argc, const char* const* argv) {
+  OpenConsole(consoleStream);
+  CheckIo(ErrorSite::OpenConsole);
+  SetStreamBuffer(outputStream, outputBuffer, StreamBufferSize);
+  CheckIo(ErrorSite::SetOutputBuffer);
+  SetStreamBuffer(inputStream, inputBuffer, StreamBufferSize);
+  CheckIo(ErrorSite::SetInputBuffer);
+  WriteConsoleLine(Banner, ErrorSite::Banner);
+  ParseOptions(argc, argv);
+  WriteHeadings();
+}
+
+// Consecutive lines with the same key form a group; a group's line is written
+// as soon as the first line of the next group has been read.
+void RunPass() {
+  // An input with no bytes before its end holds no record at all.
+  if (InputAtEnd(ErrorSite::FirstAtEnd)) return;
+  ReadNextLine(ErrorSite::FirstReadLine);
+  StartGroup(groupName, currentTotals, LineText());
+  othersTotals = currentTotals;
+  AccumulateRecord(currentTotals, LineText(), options.excludeIo);
+  while (!InputAtEnd(ErrorSite::NextAtEnd)) {
+    ReadNextLine(ErrorSite::NextReadLine);
+    if (KeyOf(LineText()) != groupName.View()) {
+      WriteGroupLine();
+      StartGroup(groupName, currentTotals, LineText());
+    }
+    AccumulateRecord(currentTotals, LineText(), options.excludeIo);
+  }
+  WriteGroupLine();
+  if (options.combineSingles) {
+    // Cleared first, so that a single gathered run is written, not gathered again.
+    options.combineSingles = false;
+    PromoteOthers(currentTotals, groupName, othersTotals);
+    WriteGroupLine();
+  }
+}
+
+}  // namespace
+
+void RunReport(int argc, const char* const* argv) {
+  StartUp(argc, argv);
+  RunPass();
+  EndProgram(0);
+}
+
+}  // namespace velta

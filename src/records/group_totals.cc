@@ -1,0 +1,55 @@
+#include "records/group_totals.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "records/record_fields.h"
+#include "textio/number_text.h"
+#include "textio/run_error.h"
+
+namespace velta {
+
+namespace {
+
+std::int32_t AddRuns(std::int32_t runs, std::int32_t more) {
+  std::int32_t sum;
+  if (__builtin_add_overflow(runs, more, &sum)) RunError(ErrorRunsOverflow, ErrorSite::RunsSum);
+  return sum;
+}
+
+}  // namespace
+
+void GroupName::Assign(std::string_view text) {
+  length_ = static_cast<std::uint8_t>(std::min(text.size(), KeyLength));
+  std::memcpy(bytes_, text.data(), length_);
+}
+
+void StartGroup(GroupName& name, GroupTotals& totals, std::string_view line) {
+  name.Assign(KeyOf(line));
+  totals = GroupTotals();
+}
+
+void AccumulateRecord(GroupTotals& totals, std::string_view line, bool excludeIo) {
+  Number count = RecordCount(line);
+  totals.time = ElapsedSeconds(line) * count + totals.time;
+  totals.runs = AddRuns(totals.runs, TruncateToInteger(count));
+  if (excludeIo) return;
+  totals.reads = HexWord(line, ReadsColumn) * count + totals.reads;
+  totals.writes = HexWord(line, WritesColumn) * count + totals.writes;
+  totals.misc = HexWord(line, MiscColumn) * count + totals.misc;
+}
+
+void FoldIntoOthers(GroupTotals& others, const GroupTotals& group) {
+  others.time = others.time + group.time;
+  others.reads = others.reads + group.reads;
+  others.writes = others.writes + group.writes;
+  others.misc = others.misc + group.misc;
+  others.runs = AddRuns(others.runs, 1);
+}
+
+void PromoteOthers(GroupTotals& totals, GroupName& name, const GroupTotals& others) {
+  totals = others;
+  name.Assign(OthersName);
+}
+
+}  // namespace velta

@@ -1,0 +1,98 @@
+#include "report/group_line.h"
+
+#include "records/record_layout.h"
+#include "report/time_hex_forms.h"
+#include "textio/fixed_notation.h"
+#include "textio/number_text.h"
+
+namespace velta {
+
+namespace {
+
+// The widths and decimals of the numeric columns.
+constexpr std::size_t TimeSumWidth = 10;
+constexpr int TimeSumDecimals = 1;
+constexpr std::size_t AverageTimeWidth = 9;
+constexpr int AverageTimeDecimals = 2;
+constexpr std::size_t AverageCountWidth = 7;
+constexpr std::size_t RunsWidth = 6;
+constexpr std::string_view NameGap = "   ";
+
+void AppendTimes(TextBuffer& out, const GroupTotals& totals, Number runs) {
+  WriteFixed(out, totals.time, TimeSumWidth, TimeSumDecimals);
+  out.Append(' ');
+  WriteFixed(out, totals.time / runs, AverageTimeWidth, AverageTimeDecimals);
+  out.Append(' ');
+}
+
+void AppendRunsAndName(TextBuffer& out, const GroupTotals& totals, std::string_view name) {
+  WriteInteger(out, totals.runs, RunsWidth);
+  out.Append(NameGap);
+  out.Append(name);
+}
+
+void AppendStandard(TextBuffer& out, const GroupTotals& totals, std::string_view name) {
+  Number runs(totals.runs);
+  AppendTimes(out, totals, runs);
+  for (Number sum : {totals.reads, totals.writes, totals.misc}) {
+    WriteFixed(out, sum / runs, AverageCountWidth, 0);
+    out.Append(' ');
+  }
+  AppendRunsAndName(out, totals, name);
+}
+
+void AppendShort(TextBuffer& out, const GroupTotals& totals, std::string_view name) {
+  AppendTimes(out, totals, Number(totals.runs));
+  AppendRunsAndName(out, totals, name);
+}
+
+// Columns 14-31 of the line, as far as it reaches.
+std::string_view CarriedText(std::string_view line) {
+  if (line.size() < CarriedColumn) return {};
+  return line.substr(CarriedColumn - 1, CarriedLength);
+}
+
+void AppendSummary(TextBuffer& out, const GroupTotals& totals, std::string_view name,
+                   std::string_view lineText) {
+  Number runs(totals.runs);
+  out.Append(name);
+  out.Append(' ');
+  out.Append(CarriedText(lineText));
+  FormatTime(out, (totals.time / runs).value());
+  for (Number sum : {totals.reads, totals.writes, totals.misc}) {
+    out.Append(' ');
+    FormatHex4(out, (sum / runs).value());
+  }
+  out.Append(' ');
+  WriteInteger(out, totals.runs, 0);
+}
+
+}  // namespace
+
+GroupOutcome DecideGroup(const GroupTotals& totals, bool combineSingles) {
+  if (combineSingles && totals.runs == 1) return GroupOutcome::Fold;
+  if (totals.runs == 0) return GroupOutcome::Drop;
+  return GroupOutcome::Write;
+}
+
+LineLayout ChooseLayout(bool summaryFormat, bool excludeIo) {
+  if (summaryFormat) return LineLayout::Summary;
+  return excludeIo ? LineLayout::Short : LineLayout::Standard;
+}
+
+void FormatGroupLine(TextBuffer& out, LineLayout layout, const GroupTotals& totals,
+                     std::string_view groupName, std::string_view lineText) {
+  switch (layout) {
+    case LineLayout::Standard:
+      AppendStandard(out, totals, groupName);
+      break;
+    case LineLayout::Short:
+      AppendShort(out, totals, groupName);
+      break;
+    case LineLayout::Summary:
+      AppendSummary(out, totals, groupName, lineText);
+      break;
+  }
+}
+
+}  // namespace velta

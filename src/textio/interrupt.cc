@@ -1,0 +1,36 @@
+#include "textio/interrupt.h"
+
+#include <csignal>
+
+#include "textio/run_error.h"
+
+namespace velta {
+
+volatile std::sig_atomic_t interruptRequested = 0;
+
+namespace {
+
+bool endingOnInterrupt = false;
+
+extern "C" void RecordInterrupt(int) { interruptRequested = 1; }
+
+}  // namespace
+
+void InstallSignalHandling() {
+  struct sigaction action = {};
+  action.sa_handler = RecordInterrupt;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;  // no SA_RESTART: a blocked read returns EINTR
+  sigaction(SIGINT, &action, nullptr);
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
+}
+
+void EndOnInterrupt() {
+  if (endingOnInterrupt) return;
+  endingOnInterrupt = true;
+  pendingIoError = 0;
+  EndProgram(ExitInterrupted);
+}
+
+}  // namespace velta

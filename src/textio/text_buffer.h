@@ -1,0 +1,53 @@
+// A fixed-capacity byte buffer that the formatters append into. Nothing is
+// allocated: a report line is built here and then handed to a stream whole.
+#pragma once
+
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+namespace velta {
+
+class TextBuffer {
+ public:
+  // The longest report line is five numbers of at most 43 characters each, a
+  // run count, a 12-byte name and blanks: well under 300 bytes.
+  static constexpr std::size_t Capacity = 512;
+
+  void Append(char c) {
+    Reserve(1);
+    bytes_[length_++] = c;
+  }
+  void Append(std::string_view text) {
+    Reserve(text.size());
+    std::memcpy(bytes_ + length_, text.data(), text.size());
+    length_ += text.size();
+  }
+  void AppendBlanks(std::size_t count) {
+    Reserve(count);
+    std::memset(bytes_ + length_, ' ', count);
+    length_ += count;
+  }
+  // Right-aligns text in width by leading blanks; a longer text is never cut.
+  void AppendAligned(std::string_view text, std::size_t width) {
+    if (text.size() < width) AppendBlanks(width - text.size());
+    Append(text);
+  }
+
+  std::string_view View() const { return std::string_view(bytes_, length_); }
+  std::size_t size() const { return length_; }
+  void Clear() { length_ = 0; }
+
+ private:
+  // Overrunning would mean a formatter broke its own length bound: stop
+  // rather than write a cut line.
+  void Reserve(std::size_t count) {
+    if (count > Capacity - length_) std::abort();
+  }
+
+  char bytes_[Capacity];
+  std::size_t length_ = 0;
+};
+
+}  // namespace velta

@@ -1,0 +1,215 @@
+#include "textio/text_stream.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "textio/interrupt.h"
+#include "textio/run_error.h"
+
+namespace velta {
+
+TextStream inputStream;
+TextStream outputStream;
+TextStream consoleStream;
+
+namespace {
+
+constexpr char CarriageReturn = '\r';
+constexpr char LineFeed = '\n';
+
+// The first CR or end mark in [p, e), or e. Both bytes are looked for in one
+// pass, sixteen bytes at a time where SSE2 exists.
+const char* FindCrOrEndMark(const char* p, const char* e) {
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8(CarriageReturn);
+  const __m128i mark = _mm_set1_epi8(EndMark);
+  while (e - p >= 16) {
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    int hits =
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, mark)));
+    if (hits != 0) return p + __builtin_ctz(static_cast<unsigned>(hits));
+    p += 16;
+  }
+#endif
+  while (p < e && *p != CarriageReturn && *p != EndMark) ++p;
+  return p;
+}
+
+bool IsCharacterDevice(int handle) {
+  struct stat info;
+  return fstat(handle, &info) == 0 && S_ISCHR(info.st_mode);
+}
+
+bool IsRegularFile(int handle) {
+  struct stat info;
+  return fstat(handle, &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// One read request. Returns false when no byte came: the data is exhausted,
+// or the request failed and pendingIoError holds the error.
+bool Refill(TextStream& stream) {
+  stream.position = 0;
+  stream.end = 0;
+  for (;;) {
+    if (interruptRequested) EndOnInterrupt();
+    ssize_t got = read(stream.handle, stream.buffer, stream.capacity);
+    if (got > 0) {
+      stream.end = static_cast<std::size_t>(got);
+      return true;
+    }
+    if (got == 0) return false;
+    if (errno == EINTR) continue;  // the loop head acts on Ctrl-C
+    pendingIoError = errno;
+    return false;
+  }
+}
+
+// True when a byte is available at position; makes a read request if needed.
+bool HaveByte(TextStream& stream) { return stream.position < stream.end || Refill(stream); }
+
+// Hands size bytes to the descriptor. Pipes and devices that take part of a
+// request get the rest; a regular file that stores less is full (101).
+void WriteRequest(TextStream& stream, const char* bytes, std::size_t size) {
+  while (size > 0) {
+    ssize_t put = write(stream.handle, bytes, size);
+    if (put < 0) {
+      if (errno == EINTR) {
+        if (interruptRequested) {
+          EndOnInterrupt();
+          return;  // a second interrupt while ending: drop the rest
+        }
+        continue;
+      }
+      pendingIoError = errno;
+      return;
+    }
+    if (stream.regularFile && static_cast<std::size_t>(put) < size) {
+      pendingIoError = ErrorShortWrite;
+      return;
+    }
+    bytes += put;
+    size -= static_cast<std::size_t>(put);
+  }
+}
+
+}  // namespace
+
+void AttachStream(TextStream& stream, int handle, StreamMode mode) {
+  stream.handle = handle;
+  stream.mode = mode;
+  stream.buffer = stream.openingBuffer;
+  stream.capacity = OpeningBufferSize;
+  stream.position = 0;
+  stream.end = 0;
+  stream.lineFlush = mode == StreamMode::Output && IsCharacterDevice(handle);
+  stream.regularFile = mode == StreamMode::Output && IsRegularFile(handle);
+}
+
+void OpenStandardStreams() {
+  InstallSignalHandling();
+  AttachStream(inputStream, STDIN_FILENO, StreamMode::Input);
+  AttachStream(outputStream, STDOUT_FILENO, StreamMode::Output);
+}
+
+void OpenConsole(TextStream& stream) {
+  if (fcntl(STDERR_FILENO, F_GETFL) < 0) {
+    pendingIoError = errno;
+    stream.mode = StreamMode::Closed;
+    return;
+  }
+  AttachStream(stream, STDERR_FILENO, StreamMode::Output);
+  stream.lineFlush = true;  // the console is always shown line by line
+}
+
+void SetStreamBuffer(TextStream& stream, char* storage, std::size_t size) {
+  stream.buffer = storage;
+  stream.capacity = size;
+  stream.position = 0;
+  stream.end = 0;
+}
+
+std::size_t ReadLine(TextStream& stream, char* text, std::size_t capacity) {
+  if (pendingIoError != 0) return 0;
+  std::size_t length = 0;
+  // Collect up to capacity bytes, stopping before a CR or the end mark.
+  for (;;) {
+    if (!HaveByte(stream)) return length;
+    const char* next = stream.buffer + stream.position;
+    const char* last = stream.buffer + stream.end;
+    const char* stop = FindCrOrEndMark(next, last);
+    std::size_t available = static_cast<std::size_t>(stop - next);
+    std::size_t taken = std::min(available, capacity - length);
+    std::memcpy(text + length, next, taken);
+    length += taken;
+    stream.position += taken;
+    if (taken < available || stop < last) break;
+  }
+  // Pass over the rest of the line and its CR, stopping at the end mark.
+  for (;;) {
+    if (!HaveByte(stream)) return length;
+    const char* next = stream.buffer + stream.position;
+    const char* last = stream.buffer + stream.end;
+    const char* stop = FindCrOrEndMark(next, last);
+    stream.position = static_cast<std::size_t>(stop - stream.buffer);
+    if (stop == last) continue;
+    if (*stop == EndMark) return length;
+    ++stream.position;
+    break;
+  }
+  if (HaveByte(stream) && stream.buffer[stream.position] == LineFeed) ++stream.position;
+  return length;
+}
+
+bool AtEnd(TextStream& stream) {
+  if (pendingIoError != 0) return false;
+  if (!HaveByte(stream)) return true;
+  return stream.buffer[stream.position] == EndMark;
+}
+
+void WriteOut(TextStream& stream) {
+  std::size_t waiting = stream.position;
+  stream.position = 0;
+  if (waiting == 0 || stream.mode != StreamMode::Output) return;
+  WriteRequest(stream, stream.buffer, waiting);
+}
+
+void WriteText(TextStream& stream, std::string_view text) {
+  if (pendingIoError != 0 || stream.mode != StreamMode::Output) return;
+  while (!text.empty()) {
+    std::size_t room = stream.capacity - stream.position;
+    std::size_t part = std::min(room, text.size());
+    std::memcpy(stream.buffer + stream.position, text.data(), part);
+    stream.position += part;
+    text.remove_prefix(part);
+    if (stream.position == stream.capacity) {
+      WriteOut(stream);
+      if (pendingIoError != 0) return;
+    }
+  }
+}
+
+void WriteChar(TextStream& stream, char c) { WriteText(stream, std::string_view(&c, 1)); }
+
+void WriteLineEnd(TextStream& stream) {
+  WriteText(stream, "\r\n");
+  if (stream.lineFlush && pendingIoError == 0) WriteOut(stream);
+}
+
+void ResetStreamsForTesting() {
+  inputStream = TextStream();
+  outputStream = TextStream();
+  consoleStream = TextStream();
+  pendingIoError = 0;
+  interruptRequested = 0;
+}
+
+}  // namespace velta

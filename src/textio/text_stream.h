@@ -1,0 +1,70 @@
+// Buffered text streams on file descriptors: the only place where the program
+// reads or writes bytes. Input lines end at a CR (an LF right after it belongs
+// to the line end; a lone LF is an ordinary byte) and the byte 1A hex ends the
+// input wherever it stands. Output lines end with CR LF.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace velta {
+
+inline constexpr std::size_t StreamBufferSize = 10000;
+inline constexpr std::size_t OpeningBufferSize = 128;
+inline constexpr char EndMark = '\x1A';
+
+enum class StreamMode { Closed, Input, Output };
+
+struct TextStream {
+  int handle = -1;
+  StreamMode mode = StreamMode::Closed;
+  char* buffer = nullptr;
+  std::size_t capacity = 0;
+  std::size_t position = 0;  // input: next unread byte; output: bytes waiting
+  std::size_t end = 0;       // input only: valid bytes in the buffer
+  bool lineFlush = false;    // output to a character device: write out at each line end
+  bool regularFile = false;  // a short write to a regular file means the disk is full
+  char openingBuffer[OpeningBufferSize];
+};
+
+extern TextStream inputStream;
+extern TextStream outputStream;
+extern TextStream consoleStream;
+
+// Opens inputStream on fd 0 and outputStream on fd 1 and installs the signal
+// dispositions of the run (Ctrl-C ends it with exit code 255; SIGPIPE and
+// SIGXFSZ are ignored so that their failures come back as error numbers).
+void OpenStandardStreams();
+
+// Opens the console, which is standard error. When fd 2 is not open the
+// stream stays closed and pendingIoError holds the error number (EBADF).
+void OpenConsole(TextStream& stream);
+
+// Puts a stream on an open descriptor with its 128-byte opening buffer.
+void AttachStream(TextStream& stream, int handle, StreamMode mode);
+
+// Makes storage the stream's buffer; whatever the old buffer held is dropped.
+void SetStreamBuffer(TextStream& stream, char* storage, std::size_t size);
+
+// Reads the next line into text, keeping at most capacity bytes; the rest of
+// the line and its line end are passed over. Returns the length kept; at the
+// end of the input the text is empty.
+std::size_t ReadLine(TextStream& stream, char* text, std::size_t capacity);
+
+// True when the next byte is the end mark or the data is exhausted. Consumes
+// nothing; false while an error is pending.
+bool AtEnd(TextStream& stream);
+
+void WriteText(TextStream& stream, std::string_view text);
+void WriteChar(TextStream& stream, char c);
+// CR LF; on a character device the buffer is then written out.
+void WriteLineEnd(TextStream& stream);
+// Hands the waiting bytes to the descriptor and empties the buffer, whatever
+// the outcome; a failure is left in pendingIoError.
+void WriteOut(TextStream& stream);
+
+// Restores the streams and the pending error to their state before the run.
+// For tests and fuzzers that run the program more than once in one process.
+void ResetStreamsForTesting();
+
+}  // namespace velta

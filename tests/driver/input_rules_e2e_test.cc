@@ -1,0 +1,115 @@
+// The binary on inputs that exercise line reading and grouping. Run with -i -v
+// so that each group shows as time sum, average time, runs and name.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/run_binary.h"
+
+namespace velta {
+namespace {
+
+using testing::BannerLine;
+using testing::RunVelta;
+
+// The short-layout line of a group whose lines carry no time.
+std::string Row(std::string_view runs, std::string_view name) {
+  std::string row = "       0.0      0.00 ";
+  row += std::string(6 - runs.size(), ' ');
+  row += runs;
+  row += "   ";
+  row += name;
+  row += "\r\n";
+  return row;
+}
+
+struct InputCase {
+  std::string_view what;
+  std::string input;
+  std::string expected;
+};
+
+std::string operator""_b(const char* bytes, std::size_t size) { return std::string(bytes, size); }
+
+TEST(InputRulesE2eTest, LineEndsEndMarkAndCapacity) {
+  const std::string hundred = std::string(100, 'A');
+  const InputCase cases[] = {
+      {"empty input", "", ""},
+      {"end mark first",
+       "\x1A"
+       "abc\r\n",
+       ""},
+      {"no final line end", "abc", Row("1", "abc")},
+      {"CR LF at the end", "abc\r\n", Row("1", "abc")},
+      {"a final empty line", "abc\r\n\r\n", Row("1", "abc") + Row("1", "")},
+      {"CR alone ends a line", "ab\r\r\ncd\r\n", Row("1", "ab") + Row("1", "") + Row("1", "cd")},
+      {"lone LF is ordinary", "ab\ncd\n", Row("1", "ab\ncd\n")},
+      {"a first line that is empty", "\r\nx\r\n", Row("1", "") + Row("1", "x")},
+      {"100 bytes keep 80, the rest passed over", hundred + "\r\nB\r\n",
+       Row("1", hundred.substr(0, 12)) + Row("1", "B")},
+      {"end mark inside a line",
+       "ab\x1A"
+       "cd\r\n",
+       Row("1", "ab")},
+      {"end mark after the last line end",
+       "abc\r\n\x1A"
+       "def\r\n",
+       Row("1", "abc")},
+      {"tab, NUL and high bytes kept", "a\tb\0\xFF\x7F\r\n"_b, Row("1", "a\tb\0\xFF\x7F"_b)},
+  };
+  for (const InputCase& c : cases) {
+    testing::RunResult result = RunVelta(c.input, {"-i", "-v"});
+    EXPECT_EQ(result.out, c.expected) << c.what;
+    EXPECT_EQ(result.console, BannerLine) << c.what;
+    EXPECT_EQ(result.exitCode, 0) << c.what;
+  }
+}
+
+TEST(InputRulesE2eTest, GroupsByTheFirstTwelveBytes) {
+  const InputCase cases[] = {
+      {"equal keys, different tails", "ABCDEFGHIJKLxx\r\nABCDEFGHIJKLyy\r\n",
+       Row("2", "ABCDEFGHIJKL")},
+      {"case differs", "Edit\r\nEDIT\r\n", Row("1", "Edit") + Row("1", "EDIT")},
+      {"a trailing blank counts", "abc\r\nabc \r\n", Row("1", "abc") + Row("1", "abc ")},
+      {"A B A is three groups", "A\r\nB\r\nA\r\n", Row("1", "A") + Row("1", "B") + Row("1", "A")},
+      {"adjacent blank lines form one group", "x\r\n\r\n\r\ny\r\n",
+       Row("1", "x") + Row("2", "") + Row("1", "y")},
+  };
+  for (const InputCase& c : cases) {
+    testing::RunResult result = RunVelta(c.input, {"-i", "-v"});
+    EXPECT_EQ(result.out, c.expected) << c.what;
+    EXPECT_EQ(result.exitCode, 0) << c.what;
+  }
+}
+
+TEST(InputRulesE2eTest, LinesAcrossTheTenThousandByteReads) {
+  // The CR of the first line is the last byte of the first read, its LF the
+  // first byte of the second.
+  std::string crLast = std::string(9999, 'C') + "\r\nB\r\n";
+  EXPECT_EQ(RunVelta(crLast, {"-i", "-v"}).out, Row("1", std::string(12, 'C')) + Row("1", "B"));
+  // A key that starts before the boundary and ends after it.
+  std::string keyAcross = std::string(9990, 'K') + "\r\nABCDEFGHIJKLMNOPQRST\r\n";
+  EXPECT_EQ(RunVelta(keyAcross, {"-i", "-v"}).out,
+            Row("1", std::string(12, 'K')) + Row("1", "ABCDEFGHIJKL"));
+  // A line whose passed-over rest spans three reads.
+  std::string longRest = std::string(25000, 'L') + "\r\nZ";
+  EXPECT_EQ(RunVelta(longRest, {"-i", "-v"}).out, Row("1", std::string(12, 'L')) + Row("1", "Z"));
+}
+
+TEST(InputRulesE2eTest, ManyLinesOneGroup) {
+  std::string input;
+  for (int i = 0; i < 20000; ++i) input += "SAME        rest\r\n";
+  EXPECT_EQ(RunVelta(input, {"-i", "-v"}).out, Row("20000", "SAME        "));
+}
+
+TEST(InputRulesE2eTest, BannerOnTheConsoleNeverOnStdout) {
+  for (const auto& args : std::vector<std::vector<std::string>>{{}, {"-v"}, {"-s"}, {"-j"}}) {
+    testing::RunResult result = RunVelta("X\r\n", args);
+    EXPECT_EQ(result.console, BannerLine);
+    EXPECT_EQ(result.out.find("VELTA"), std::string::npos);
+    EXPECT_EQ(result.exitCode, 0);
+  }
+}
+
+}  // namespace
+}  // namespace velta

@@ -1,0 +1,75 @@
+#include "driver/options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace velta {
+namespace {
+
+OptionsResult Read(std::vector<std::string> args) {
+  std::vector<const char*> argv = {"velta"};
+  for (const std::string& arg : args) argv.push_back(arg.c_str());
+  return ReadOptions(static_cast<int>(argv.size()), argv.data());
+}
+
+struct FlagsCase {
+  std::vector<std::string> args;
+  bool excludeIo, noHeadings, combineSingles, summaryFormat;
+};
+
+TEST(OptionsTest, FlagsActInOrder) {
+  const FlagsCase cases[] = {
+      {{}, false, false, false, false},        {{"-i"}, true, false, false, false},
+      {{"/i"}, true, false, false, false},     {{"-I"}, true, false, false, false},
+      {{"i"}, true, false, false, false},      {{"include"}, true, false, false, false},
+      {{"-iv"}, true, false, false, false},    {{"-v"}, false, true, false, false},
+      {{"-j"}, false, false, true, false},     {{"-s"}, false, true, false, true},
+      {{"-s", "-j"}, false, true, true, true}, {{"-j", "-s"}, false, true, false, true},
+      {{"-s", "-i"}, true, true, false, true}, {{"-i", "-s"}, false, true, false, true},
+      {{"-i\t-v"}, true, true, false, false},  {{" -j  -v "}, false, true, true, false},
+      {{"", "-v"}, false, true, false, false},
+  };
+  for (const FlagsCase& c : cases) {
+    OptionsResult result = Read(c.args);
+    std::string shown;
+    for (const std::string& arg : c.args) shown += "[" + arg + "]";
+    ASSERT_FALSE(result.badOption) << shown;
+    EXPECT_EQ(result.options.excludeIo, c.excludeIo) << shown;
+    EXPECT_EQ(result.options.noHeadings, c.noHeadings) << shown;
+    EXPECT_EQ(result.options.combineSingles, c.combineSingles) << shown;
+    EXPECT_EQ(result.options.summaryFormat, c.summaryFormat) << shown;
+  }
+}
+
+struct BadCase {
+  std::vector<std::string> args;
+  std::string shown;
+};
+
+TEST(OptionsTest, BadOptionsStopAtTheFirstAndShowIt) {
+  const std::string long90 = "x" + std::string(89, 'y');
+  const BadCase cases[] = {
+      {{"--i"}, "-i"},
+      {{"/?"}, "?"},
+      {{"-"}, ""},
+      {{"/"}, ""},
+      {{"-x", "-i"}, "x"},
+      {{"-i", "-x"}, "x"},
+      {{"\"-i\""}, "\"-i\""},
+      {{"\xE9t\xE9"}, "\xE9t\xE9"},
+      {{"-\xC9"}, "\xC9"},
+      {{long90}, long90.substr(0, 80)},
+      {{"-" + long90}, long90.substr(0, 79)},
+      {{"-i -q -v"}, "q"},
+  };
+  for (const BadCase& c : cases) {
+    OptionsResult result = Read(c.args);
+    EXPECT_TRUE(result.badOption) << c.shown;
+    EXPECT_EQ(result.badParameter, c.shown);
+  }
+}
+
+}  // namespace
+}  // namespace velta

@@ -1,0 +1,121 @@
+#include "records/group_totals.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/line_builder.h"
+
+namespace velta {
+namespace {
+
+using testing::ActivityLine;
+
+GroupTotals Accumulated(std::initializer_list<std::string> lines, bool excludeIo = false) {
+  GroupTotals totals;
+  for (const std::string& line : lines) AccumulateRecord(totals, line, excludeIo);
+  return totals;
+}
+
+TEST(GroupTotalsTest, StartGroupTakesTheKeyAndClearsTheSums) {
+  GroupName name;
+  GroupTotals totals{Number(5), 3, Number(1), Number(2), Number(3)};
+  StartGroup(name, totals, "EDIT        rest of the line");
+  EXPECT_EQ(name.View(), "EDIT        ");
+  EXPECT_EQ(totals.time.value(), 0);
+  EXPECT_EQ(totals.runs, 0);
+  EXPECT_EQ(totals.misc.value(), 0);
+  StartGroup(name, totals, "ab");
+  EXPECT_EQ(name.View(), "ab");
+  StartGroup(name, totals, "");
+  EXPECT_EQ(name.View(), "");
+}
+
+TEST(GroupTotalsTest, LinesWithoutCountAddOneRunEach) {
+  GroupTotals totals = Accumulated({ActivityLine("LS", "00:00:01.50", "0010", "0002", "0100"),
+                                    ActivityLine("LS", "00:00:02.25", "0001", "0000", "0001"),
+                                    ActivityLine("LS", "00:01:00.00", "000a", "0000", "0000")});
+  EXPECT_EQ(totals.runs, 3);
+  EXPECT_EQ(totals.time.value(), 63.75);
+  EXPECT_EQ(totals.reads.value(), 16 + 1 + 10);
+  EXPECT_EQ(totals.writes.value(), 2);
+  EXPECT_EQ(totals.misc.value(), 257);
+}
+
+TEST(GroupTotalsTest, TheCountWeightsEverySumAndTruncatesIntoRuns) {
+  struct Case {
+    std::string count;
+    double weight;
+    int runs;
+  };
+  const Case cases[] = {{"    4", 4, 4}, {"2.5", 2.5, 2},    {"0", 0, 0},   {"x", 0, 0},
+                        {"-1", -1, -1},  {"-2.5", -2.5, -2}, {".5", 0.5, 0}};
+  for (const Case& c : cases) {
+    GroupTotals totals =
+        Accumulated({ActivityLine("CC", "00:00:02.00", "0010", "0020", "0030", c.count)});
+    EXPECT_EQ(totals.runs, c.runs) << c.count;
+    EXPECT_EQ(totals.time.value(), 2 * c.weight) << c.count;
+    EXPECT_EQ(totals.reads.value(), 16 * c.weight) << c.count;
+    EXPECT_EQ(totals.writes.value(), 32 * c.weight) << c.count;
+    EXPECT_EQ(totals.misc.value(), 48 * c.weight) << c.count;
+  }
+}
+
+TEST(GroupTotalsTest, ExcludeIoDecodesNoCounts) {
+  GroupTotals totals =
+      Accumulated({ActivityLine("CC", "00:00:02.00", "FFFF", "FFFF", "FFFF", "3")}, true);
+  EXPECT_EQ(totals.runs, 3);
+  EXPECT_EQ(totals.time.value(), 6);
+  EXPECT_EQ(totals.reads.value(), 0);
+  EXPECT_EQ(totals.writes.value(), 0);
+  EXPECT_EQ(totals.misc.value(), 0);
+}
+
+TEST(GroupTotalsTest, CountsThatCancelLeaveZeroRuns) {
+  GroupTotals totals = Accumulated({ActivityLine("CC", "00:00:01.00", "0001", "0", "0", "2"),
+                                    ActivityLine("CC", "00:00:03.00", "0001", "0", "0", "-2")});
+  EXPECT_EQ(totals.runs, 0);
+  EXPECT_EQ(totals.time.value(), -4);
+}
+
+TEST(GroupTotalsTest, FoldAddsOneRunWhateverTheLines) {
+  GroupTotals others;
+  GroupTotals group{Number(1.5), 1, Number(2), Number(3), Number(4)};
+  for (int i = 0; i < 5; ++i) FoldIntoOthers(others, group);
+  EXPECT_EQ(others.runs, 5);
+  EXPECT_EQ(others.time.value(), 7.5);
+  EXPECT_EQ(others.reads.value(), 10);
+  EXPECT_EQ(others.writes.value(), 15);
+  EXPECT_EQ(others.misc.value(), 20);
+
+  GroupTotals current;
+  GroupName name;
+  PromoteOthers(current, name, others);
+  EXPECT_EQ(name.View(), "**others");
+  EXPECT_EQ(current.runs, 5);
+  EXPECT_EQ(current.misc.value(), 20);
+}
+
+TEST(GroupTotalsDeathTest, RunsBeyond32BitsStopWithError215) {
+  GroupTotals totals;
+  std::string line = ActivityLine("BIG", "00:00:00.00", "0", "0", "0", "2E9");
+  AccumulateRecord(totals, line, false);  // 2e9 fits
+  EXPECT_EXIT(AccumulateRecord(totals, line, false), ::testing::ExitedWithCode(215), "");
+}
+
+TEST(GroupTotalsDeathTest, CountBeyondIntegerRangeStopsWith207) {
+  GroupTotals totals;
+  EXPECT_EXIT(
+      AccumulateRecord(totals, ActivityLine("BIG", "00:00:00.00", "0", "0", "0", "3E9"), false),
+      ::testing::ExitedWithCode(207), "");
+}
+
+TEST(GroupTotalsDeathTest, ProductBeyondTheNumberRangeStopsWith205) {
+  GroupTotals totals;
+  EXPECT_EXIT(
+      AccumulateRecord(totals, ActivityLine("BIG", "00:00:02.00", "0", "0", "0", "1E38"), false),
+      ::testing::ExitedWithCode(205), "");
+}
+
+}  // namespace
+}  // namespace velta

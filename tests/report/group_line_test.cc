@@ -1,0 +1,80 @@
+#include "report/group_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace velta {
+namespace {
+
+std::string Line(LineLayout layout, const GroupTotals& totals, std::string_view name,
+                 std::string_view lineText = "") {
+  TextBuffer out;
+  FormatGroupLine(out, layout, totals, name, lineText);
+  return std::string(out.View());
+}
+
+const GroupTotals Edit{Number(12.5), 2, Number(20), Number(6), Number(100)};
+constexpr std::string_view EditName = "EDIT        ";
+//                                   1   5    10   15   20   25   30   35   40   45
+constexpr std::string_view NextLine = "NEXTCOMMAND  ABCDEFGHIJKLMNOPQR00:00:01.00 0001 0002 0003";
+
+TEST(GroupLineTest, StandardLayoutColumns) {
+  EXPECT_EQ(Line(LineLayout::Standard, Edit, EditName),
+            "      12.5      6.25      10       3      50      2   EDIT        ");
+}
+
+TEST(GroupLineTest, ShortLayoutColumns) {
+  EXPECT_EQ(Line(LineLayout::Short, Edit, EditName), "      12.5      6.25      2   EDIT        ");
+}
+
+TEST(GroupLineTest, SummaryLayoutIsAnActivityLine) {
+  EXPECT_EQ(Line(LineLayout::Summary, Edit, EditName, NextLine),
+            "EDIT         ABCDEFGHIJKLMNOPQR00:00:06.25 000A 0003 0032 2");
+}
+
+TEST(GroupLineTest, SummaryCarriesWhatAShortLineHas) {
+  const GroupTotals one{Number(75), 1, Number(0), Number(0), Number(0)};
+  EXPECT_EQ(Line(LineLayout::Summary, one, "**others", "short line"),
+            "**others 00:01:15.00 0000 0000 0000 1");
+  EXPECT_EQ(Line(LineLayout::Summary, one, "X", "0123456789abcdefgh"),
+            "X defgh00:01:15.00 0000 0000 0000 1");
+}
+
+TEST(GroupLineTest, WideNumbersPushTheLineRight) {
+  const GroupTotals wide{Number(1234567890.123), 1, Number(12345678), Number(0), Number(0)};
+  EXPECT_EQ(Line(LineLayout::Standard, wide, "BIG"),
+            "1234567890.1 1234567890.10 12345678       0       0      1   BIG");
+}
+
+TEST(GroupLineTest, NegativeRunsGiveNegativeAverages) {
+  const GroupTotals negative{Number(-4), -2, Number(-64), Number(0), Number(0)};
+  EXPECT_EQ(Line(LineLayout::Standard, negative, "NEG"),
+            "      -4.0      2.00      32       0       0     -2   NEG");
+  EXPECT_EQ(Line(LineLayout::Summary, negative, "NEG", ""), "NEG 00:00:02.00 0020 0000 0000 -2");
+}
+
+TEST(GroupLineTest, SummaryAveragesTruncate) {
+  const GroupTotals truncated{Number(3.999), 1, Number(10.9), Number(0), Number(0)};
+  EXPECT_EQ(Line(LineLayout::Summary, truncated, "T", ""), "T 00:00:03.99 000A 0000 0000 1");
+}
+
+TEST(GroupLineTest, DecisionOrder) {
+  GroupTotals totals;
+  totals.runs = 1;
+  EXPECT_EQ(DecideGroup(totals, true), GroupOutcome::Fold);
+  EXPECT_EQ(DecideGroup(totals, false), GroupOutcome::Write);
+  totals.runs = 0;
+  EXPECT_EQ(DecideGroup(totals, true), GroupOutcome::Drop);
+  EXPECT_EQ(DecideGroup(totals, false), GroupOutcome::Drop);
+  totals.runs = -1;
+  EXPECT_EQ(DecideGroup(totals, true), GroupOutcome::Write);
+  totals.runs = 2;
+  EXPECT_EQ(DecideGroup(totals, true), GroupOutcome::Write);
+  EXPECT_EQ(ChooseLayout(true, true), LineLayout::Summary);
+  EXPECT_EQ(ChooseLayout(false, true), LineLayout::Short);
+  EXPECT_EQ(ChooseLayout(false, false), LineLayout::Standard);
+}
+
+}  // namespace
+}  // namespace velta
