@@ -29,10 +29,20 @@ struct InputCase {
   std::string expected;
 };
 
+// A line of length bytes whose fields read as zero and whose count is 1, so
+// that it forms a group of one run; bytes after column 63 are 'x'.
+std::string LongLine(std::string_view key, std::size_t length) {
+  std::string line(key);
+  line.resize(58, '0');
+  line += "    1";
+  line.resize(length, 'x');
+  return line;
+}
+
 std::string operator""_b(const char* bytes, std::size_t size) { return std::string(bytes, size); }
 
 TEST(InputRulesE2eTest, LineEndsEndMarkAndCapacity) {
-  const std::string hundred = std::string(100, 'A');
+  const std::string hundred = LongLine("AAAAAAAAAAAA", 100);
   const InputCase cases[] = {
       {"empty input", "", ""},
       {"end mark first",
@@ -85,14 +95,14 @@ TEST(InputRulesE2eTest, GroupsByTheFirstTwelveBytes) {
 TEST(InputRulesE2eTest, LinesAcrossTheTenThousandByteReads) {
   // The CR of the first line is the last byte of the first read, its LF the
   // first byte of the second.
-  std::string crLast = std::string(9999, 'C') + "\r\nB\r\n";
+  std::string crLast = LongLine("CCCCCCCCCCCC", 9999) + "\r\nB\r\n";
   EXPECT_EQ(RunVelta(crLast, {"-i", "-v"}).out, Row("1", std::string(12, 'C')) + Row("1", "B"));
   // A key that starts before the boundary and ends after it.
-  std::string keyAcross = std::string(9990, 'K') + "\r\nABCDEFGHIJKLMNOPQRST\r\n";
+  std::string keyAcross = LongLine("KKKKKKKKKKKK", 9990) + "\r\nABCDEFGHIJKLMNOPQRST\r\n";
   EXPECT_EQ(RunVelta(keyAcross, {"-i", "-v"}).out,
             Row("1", std::string(12, 'K')) + Row("1", "ABCDEFGHIJKL"));
   // A line whose passed-over rest spans three reads.
-  std::string longRest = std::string(25000, 'L') + "\r\nZ";
+  std::string longRest = LongLine("LLLLLLLLLLLL", 25000) + "\r\nZ";
   EXPECT_EQ(RunVelta(longRest, {"-i", "-v"}).out, Row("1", std::string(12, 'L')) + Row("1", "Z"));
 }
 

@@ -8,7 +8,8 @@
 namespace velta {
 namespace {
 
-OptionsResult Read(std::vector<std::string> args) {
+// The result's views point into args, which the caller keeps alive.
+OptionsResult Read(const std::vector<std::string>& args) {
   std::vector<const char*> argv = {"velta"};
   for (const std::string& arg : args) argv.push_back(arg.c_str());
   return ReadOptions(static_cast<int>(argv.size()), argv.data());
