@@ -20,6 +20,7 @@ class TextBuffer {
     bytes_[length_++] = c;
   }
   void Append(std::string_view text) {
+    if (text.empty()) return;  // an empty view may hold no pointer at all
     Reserve(text.size());
     std::memcpy(bytes_ + length_, text.data(), text.size());
     length_ += text.size();
