@@ -1,0 +1,130 @@
+#!/usr/bin/env bash
+# Runs the commands that README.md shows, as a user at the top of a clone
+# would, and keeps the outputs it shows true.
+#
+#   readme.sh check  BUILD_DIR SOURCE_DIR   run them; compare the shown outputs
+#   readme.sh update BUILD_DIR SOURCE_DIR   run them; rewrite the shown outputs
+#
+# Every ```sh block is run, in README order, with bash -e -o pipefail, from a
+# scratch directory that holds `build` (the build directory) and a copy of
+# `examples/`; HOME points into the scratch directory, so installs shown with
+# "$HOME/.local" stay there. Each block must succeed. A ```text block that
+# follows a ```sh block (only blank lines between) shows its standard output:
+# line ends CR LF as LF, and every byte above 127 as its Latin-1 character (the
+# heading byte FF hex as ÿ). The quick start's first command is checked too:
+# the part after its build steps must print examples/activity.report.
+set -euo pipefail
+
+if [ $# -ne 3 ] || { [ "$1" != check ] && [ "$1" != update ]; }; then
+  echo "usage: $0 check|update BUILD_DIR SOURCE_DIR" >&2
+  exit 2
+fi
+mode=$1
+build=$(cd "$2" && pwd)
+source=$(cd "$3" && pwd)
+readme=$source/README.md
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+top=$scratch/top
+mkdir -p "$top" "$scratch/home" "$scratch/blocks"
+ln -s "$build" "$top/build"
+cp -R "$source/examples" "$top/examples"
+
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+# The quick start stands in lines 5 and 6, exactly as a fresh clone needs it.
+quick_build='cmake -S . -B build && cmake --build build -j4 && '
+quick_run='./build/velta <examples/activity.log'
+quick_test='ctest --test-dir build --output-on-failure'
+[ "$(sed -n 5p "$readme")" = "    $quick_build$quick_run" ] ||
+  fail "README line 5 is not the quick start's first command"
+[ "$(sed -n 6p "$readme")" = "    $quick_build$quick_test" ] ||
+  fail "README line 6 is not the quick start's second command"
+status=0
+(cd "$top" && eval "$quick_run" >"$scratch/quick.out" 2>/dev/null </dev/null) || status=$?
+[ "$status" -eq 0 ] || fail "the quick start's $quick_run exited with $status"
+cmp -s "$scratch/quick.out" "$source/examples/activity.report" ||
+  fail "the quick start's $quick_run does not print examples/activity.report"
+
+# Split README into blocks/N.sh, and blocks/N.shown for a ```text block that
+# shows block N's output; blocks/ranges lists "N first last" of its lines.
+awk -v dir="$scratch/blocks" '
+  function flush_pending() { pending = 0 }
+  fence == "" && /^```sh$/ { fence = "sh"; n++; file = dir "/" n ".sh"; printf "" >file; next }
+  fence == "" && /^```text$/ && pending {
+    fence = "shown"; shown = pending; first = NR + 1
+    file = dir "/" shown ".shown"; printf "" >file; pending = 0; next
+  }
+  fence == "" && /^```/ { fence = "other"; pending = 0; next }
+  fence != "" && /^```$/ {
+    if (fence == "sh") { close(file); pending = n }
+    else if (fence == "shown") { close(file); print shown, first, NR - 1 >(dir "/ranges") }
+    fence = ""; next
+  }
+  fence == "sh" || fence == "shown" { print >file; next }
+  fence == "" && !/^[ \t]*$/ { pending = 0 }
+  END { if (fence != "") { print "README.md: unclosed ``` fence" >"/dev/stderr"; exit 1 } }
+' "$readme"
+touch "$scratch/blocks/ranges"
+
+blocks=$(find "$scratch/blocks" -name '*.sh' | wc -l)
+[ "$blocks" -gt 0 ] || fail "README.md has no \`\`\`sh block"
+
+for ((n = 1; n <= blocks; n++)); do
+  block=$scratch/blocks/$n.sh
+  status=0
+  (cd "$top" && HOME="$scratch/home" bash -e -o pipefail "$block" \
+    >"$scratch/blocks/$n.out" 2>"$scratch/blocks/$n.err" </dev/null) || status=$?
+  if [ "$status" -ne 0 ]; then
+    fail "README block $n exited with $status:"
+    sed 's/^/    /' "$block" >&2
+    sed 's/^/    stderr: /' "$scratch/blocks/$n.err" >&2
+    continue
+  fi
+  out=$scratch/blocks/$n.out
+  if [ -s "$out" ] && [ -n "$(tail -c 1 "$out")" ]; then
+    fail "README block $n: its output does not end with a line end"
+  fi
+  LC_ALL=C sed 's/\r$//' "$out" | iconv -f ISO-8859-1 -t UTF-8 >"$scratch/blocks/$n.rendered"
+  if [ "$mode" = check ] && [ -e "$scratch/blocks/$n.shown" ] &&
+    ! cmp -s "$scratch/blocks/$n.shown" "$scratch/blocks/$n.rendered"; then
+    fail "README block $n: the output shown is not what it prints (run: $0 update BUILD_DIR SOURCE_DIR):"
+    sed 's/^/    /' "$block" >&2
+    diff -u "$scratch/blocks/$n.shown" "$scratch/blocks/$n.rendered" >&2 || true
+  fi
+done
+
+if [ "$mode" = update ] && [ "$failures" -eq 0 ]; then
+  # Replace the lines of each shown output with the fresh rendering.
+  awk -v dir="$scratch/blocks" '
+    FILENAME ~ /ranges$/ { owner_first[$2] = $1; last_of[$2] = $3; next }
+    skipping && FNR <= skip_to { next }
+    { skipping = 0 }
+    FNR in owner_first {
+      file = dir "/" owner_first[FNR] ".rendered"
+      while ((getline line <file) > 0) print line
+      close(file)
+      skipping = 1; skip_to = last_of[FNR]
+      if (skip_to < FNR) { skipping = 0; print; next }
+      next
+    }
+    { print }
+  ' "$scratch/blocks/ranges" "$readme" >"$scratch/README.new"
+  if cmp -s "$scratch/README.new" "$readme"; then
+    echo "README.md: every shown output is current"
+  else
+    cp "$scratch/README.new" "$readme"
+    echo "README.md: shown outputs rewritten"
+  fi
+fi
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures README check(s) failed" >&2
+  exit 1
+fi
+echo "README: $blocks command blocks ran; $(wc -l <"$scratch/blocks/ranges") shown outputs match"
