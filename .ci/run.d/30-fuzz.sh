@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# The fuzz targets, built with clang in their own build directory and run for
+# 60 seconds each from the committed seed corpus. A crash, a sanitizer report
+# or a failed property fails CI; the input that did it is left in
+# build-fuzz/artifacts/ and its log is printed.
+#
+# The targets run side by side, as many at a time as there are cores (at most
+# three), so on two cores this takes about two minutes plus the build.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+seconds=${VELTA_FUZZ_SECONDS:-60}
+build=build-fuzz
+targets=(fuzz_run fuzz_parse_number fuzz_text_forms)
+
+CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DVELTA_FUZZ=ON -DVELTA_TESTS=OFF -DVELTA_WERROR=ON >/dev/null
+cmake --build "$build" -j"$(nproc)" --target "${targets[@]}"
+
+rm -rf "$build/work" "$build/artifacts"
+mkdir -p "$build/artifacts"
+slots=$(nproc)
+[ "$slots" -gt ${#targets[@]} ] && slots=${#targets[@]}
+
+run_target() {
+  local target=$1 seeds=fuzz/corpus/${1#fuzz_} extra=()
+  # The whole-run target puts its own console on fd 2 during a run; libFuzzer
+  # then reports through a copy of the real standard error.
+  [ "$target" = fuzz_run ] && extra=(-close_fd_mask=2)
+  mkdir -p "$build/work/$target"
+  # New inputs go to the work directory; the committed seeds stay as they are.
+  local rc=0
+  "$build/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=1024 \
+    -dict=fuzz/velta.dict -artifact_prefix="$build/artifacts/$target-" -print_final_stats=1 \
+    "${extra[@]}" "$build/work/$target" "$seeds" >"$build/work/$target.log" 2>&1 || rc=$?
+  echo "$rc" >"$build/work/$target.rc"
+}
+
+for target in "${targets[@]}"; do
+  while [ "$(jobs -rp | wc -l)" -ge "$slots" ]; do wait -n || true; done
+  run_target "$target" &
+done
+wait
+
+failed=0
+for target in "${targets[@]}"; do
+  if [ "$(cat "$build/work/$target.rc")" = 0 ]; then
+    summary=$(grep -E '^#[0-9]+[[:space:]]+DONE' "$build/work/$target.log" | tail -1)
+    echo "$target: ${summary:-no summary line}"
+  else
+    failed=1
+    echo "$target FAILED; the end of its log:"
+    tail -n 80 "$build/work/$target.log"
+  fi
+done
+if ls "$build/artifacts/"* >/dev/null 2>&1; then
+  echo "inputs that failed:"
+  ls -l "$build/artifacts/"
+  failed=1
+fi
+exit "$failed"

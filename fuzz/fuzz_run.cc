@@ -1,0 +1,277 @@
+// The whole program, in-process, on arbitrary input bytes and an arbitrary
+// option list, through the real stream code on file descriptors 0, 1 and 2.
+//
+// Layout of a fuzz input:
+//   byte 0      the length of the argument block (cut to what the input holds)
+//   byte 1      bits 0-6: size - 1 of every read in the second run (1 to 128);
+//               bit 7: also run once with standard output on /dev/null
+//   then        the argument block: argv entries separated by NUL bytes
+//   the rest    the bytes on standard input
+//
+// Each input runs with standard input a memory file (reads of up to 10000
+// bytes) and again with standard input a packet socket that hands over the
+// same bytes a few at a time. The two runs must give the same report, console
+// and exit code, so any dependence on where a read request ends shows up.
+// Each run must end through EndProgram or RunError with an exit code this
+// program can give, and leave standard output as whole report lines followed
+// by at most the run-time error line.
+#include <fcntl.h>
+#include <sanitizer/common_interface_defs.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "driver/report_run.h"
+#include "textio/run_error.h"
+#include "textio/text_stream.h"
+
+namespace {
+
+struct RunEnded {
+  int exitCode;
+};
+
+void ThrowRunEnded(int exitCode) { throw RunEnded{exitCode}; }
+
+struct RunOutcome {
+  std::string out;
+  std::string console;
+  int exitCode = -1;
+};
+
+// Descriptors kept for the whole fuzzing session.
+int savedStdin = -1;
+int savedStdout = -1;
+int savedStderr = -1;
+int inputFile = -1;
+int outputFile = -1;
+int consoleFile = -1;
+int devNull = -1;
+
+[[noreturn]] void Fail(const char* what, const RunOutcome& outcome) {
+  dprintf(savedStderr, "fuzz_run: %s (exit code %d, %zu bytes out, %zu bytes on the console)\n",
+          what, outcome.exitCode, outcome.out.size(), outcome.console.size());
+  std::abort();
+}
+
+void Check(bool ok, const char* what, const RunOutcome& outcome) {
+  if (!ok) Fail(what, outcome);
+}
+
+void Require(bool ok, const char* what) {
+  if (!ok) {
+    std::perror(what);
+    std::abort();
+  }
+}
+
+void Refill(int fd, std::string_view bytes) {
+  Require(ftruncate(fd, 0) == 0, "ftruncate");
+  Require(lseek(fd, 0, SEEK_SET) == 0, "lseek");
+  while (!bytes.empty()) {
+    ssize_t put = write(fd, bytes.data(), bytes.size());
+    Require(put > 0, "write");
+    bytes.remove_prefix(static_cast<std::size_t>(put));
+  }
+  Require(lseek(fd, 0, SEEK_SET) == 0, "lseek");
+}
+
+std::string Contents(int fd) {
+  std::string contents;
+  Require(lseek(fd, 0, SEEK_SET) == 0, "lseek");
+  char chunk[65536];
+  ssize_t got;
+  while ((got = read(fd, chunk, sizeof chunk)) > 0)
+    contents.append(chunk, static_cast<std::size_t>(got));
+  return contents;
+}
+
+// One run of the program as main runs it, with fd 0 and fd 1 as given and the
+// console on a memory file. Restores the descriptors and the signal
+// dispositions that the run changes.
+RunOutcome RunProgram(int stdinFd, int stdoutFd, const std::vector<const char*>& argv) {
+  struct sigaction oldInt, oldPipe, oldXfsz;
+  sigaction(SIGINT, nullptr, &oldInt);
+  sigaction(SIGPIPE, nullptr, &oldPipe);
+  sigaction(SIGXFSZ, nullptr, &oldXfsz);
+  Refill(outputFile, "");
+  Refill(consoleFile, "");
+  Require(dup2(stdinFd, 0) == 0, "dup2 0");
+  Require(dup2(stdoutFd, 1) == 1, "dup2 1");
+  Require(dup2(consoleFile, 2) == 2, "dup2 2");
+
+  RunOutcome outcome;
+  velta::ResetStreamsForTesting();
+  try {
+    velta::OpenStandardStreams();
+    velta::RunReport(static_cast<int>(argv.size()) - 1, argv.data());
+  } catch (const RunEnded& ended) {
+    outcome.exitCode = ended.exitCode;
+  }
+
+  dup2(savedStdin, 0);
+  dup2(savedStdout, 1);
+  dup2(savedStderr, 2);
+  sigaction(SIGINT, &oldInt, nullptr);
+  sigaction(SIGPIPE, &oldPipe, nullptr);
+  sigaction(SIGXFSZ, &oldXfsz, nullptr);
+  if (stdoutFd == outputFile) outcome.out = Contents(outputFile);
+  outcome.console = Contents(consoleFile);
+  return outcome;
+}
+
+// Standard input as a packet socket: every read returns one packet of at most
+// chunk bytes, so the stream code sees its buffer end at every chunk.
+RunOutcome RunWithChunkedInput(std::string_view input, std::size_t chunk,
+                               const std::vector<const char*>& argv) {
+  int sockets[2];
+  Require(socketpair(AF_UNIX, SOCK_SEQPACKET, 0, sockets) == 0, "socketpair");
+  std::thread writer([&] {
+    std::string_view rest = input;
+    while (!rest.empty()) {
+      std::size_t size = std::min(chunk, rest.size());
+      if (send(sockets[1], rest.data(), size, MSG_NOSIGNAL) != static_cast<ssize_t>(size)) break;
+      rest.remove_prefix(size);
+    }
+    shutdown(sockets[1], SHUT_WR);
+  });
+  RunOutcome outcome = RunProgram(sockets[0], outputFile, argv);
+  // A run that stopped early leaves the writer blocked; this wakes it.
+  shutdown(sockets[0], SHUT_RDWR);
+  writer.join();
+  close(sockets[0]);
+  close(sockets[1]);
+  return outcome;
+}
+
+constexpr std::string_view BannerLine = "VELTA v1.3 (3/6/92 WLM)\r\n";
+constexpr std::string_view UsageStart = "\r\ninvald option: ";
+constexpr std::string_view UsageEnd = "\r\nINFILE must be a sorted QUARIX.LOG activity file\r\n";
+
+bool EndsWith(std::string_view text, std::string_view end) {
+  return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+}
+
+// "Runtime error NNN at 0000:SSSS." CR LF with NNN the exit code.
+bool IsErrorLine(std::string_view line, int exitCode) {
+  char expected[] = "Runtime error NNN at 0000:";
+  std::snprintf(expected + 14, 4, "%03d", exitCode);
+  expected[17] = ' ';
+  if (line.size() != 33 || line.substr(0, 26) != expected) return false;
+  for (char c : line.substr(26, 4))
+    if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))) return false;
+  return line.substr(30) == ".\r\n";
+}
+
+// Every CR is followed by an LF, and the text is empty or ends with CR LF.
+bool IsWholeLines(std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')) return false;
+  }
+  return text.empty() || EndsWith(text, "\r\n");
+}
+
+void CheckOutcome(const RunOutcome& outcome, std::string_view input) {
+  const int code = outcome.exitCode;
+  // Output to a memory file cannot fail; only the report's arithmetic can stop
+  // a run (200 cannot happen: a group of zero runs is never divided).
+  Check(code == 0 || code == 205 || code == 207 || code == 215, "unexpected exit code", outcome);
+  Check(outcome.console.substr(0, BannerLine.size()) == BannerLine, "no banner first", outcome);
+
+  std::string_view console = std::string_view(outcome.console).substr(BannerLine.size());
+  if (!console.empty()) {
+    Check(console.substr(0, UsageStart.size()) == UsageStart && EndsWith(console, UsageEnd),
+          "console holds more than the banner and the usage text", outcome);
+    Check(code == 0 && outcome.out.empty(), "a bad option wrote a report", outcome);
+    return;
+  }
+
+  std::string_view report = outcome.out;
+  if (code != 0) {
+    Check(report.size() >= 33 && IsErrorLine(report.substr(report.size() - 33), code),
+          "a failed run does not end with its run-time error line", outcome);
+    report.remove_suffix(33);
+  }
+  Check(IsWholeLines(report), "the report is not whole CR LF lines", outcome);
+
+  // Each report line is a heading, a group that ended, or "**others".
+  std::size_t reportLines = 0;
+  for (std::size_t at = report.find("\r\n"); at != std::string_view::npos;
+       at = report.find("\r\n", at + 2))
+    ++reportLines;
+  std::string_view read = input.substr(0, input.find('\x1A'));
+  std::size_t inputLines = 1;
+  for (char c : read) inputLines += c == '\r';
+  Check(reportLines <= 3 + inputLines + 1, "more report lines than the input can give", outcome);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  savedStdin = dup(0);
+  savedStdout = dup(1);
+  savedStderr = dup(2);
+  Require(savedStdin >= 0 && savedStdout >= 0 && savedStderr >= 0, "dup");
+  // Sanitizer reports must reach the real standard error, not the console
+  // file that fd 2 is during a run.
+  __sanitizer_set_report_fd(reinterpret_cast<void*>(static_cast<std::intptr_t>(savedStderr)));
+  inputFile = memfd_create("stdin", 0);
+  outputFile = memfd_create("stdout", 0);
+  consoleFile = memfd_create("console", 0);
+  devNull = open("/dev/null", O_WRONLY);
+  Require(inputFile >= 0 && outputFile >= 0 && consoleFile >= 0 && devNull >= 0, "open");
+  velta::SetProcessEnd(ThrowRunEnded);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 2) return 0;
+  std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  std::size_t argumentLength = std::min<std::size_t>(data[0], size - 2);
+  std::size_t chunk = (data[1] & 0x7F) + 1;
+  bool alsoOnDevice = (data[1] & 0x80) != 0;
+  std::string_view arguments = bytes.substr(2, argumentLength);
+  std::string_view input = bytes.substr(2 + argumentLength);
+
+  std::vector<std::string> entries;
+  if (!arguments.empty()) {
+    std::size_t start = 0;
+    for (std::size_t nul; (nul = arguments.find('\0', start)) != std::string_view::npos;
+         start = nul + 1)
+      entries.emplace_back(arguments.substr(start, nul - start));
+    entries.emplace_back(arguments.substr(start));
+  }
+  std::vector<const char*> argv = {"velta"};
+  for (const std::string& entry : entries) argv.push_back(entry.c_str());
+  argv.push_back(nullptr);
+
+  Refill(inputFile, input);
+  RunOutcome whole = RunProgram(inputFile, outputFile, argv);
+  CheckOutcome(whole, input);
+
+  RunOutcome chunked = RunWithChunkedInput(input, chunk, argv);
+  Check(chunked.exitCode == whole.exitCode, "short reads change the exit code", chunked);
+  Check(chunked.out == whole.out, "short reads change the report", chunked);
+  Check(chunked.console == whole.console, "short reads change the console", chunked);
+
+  if (alsoOnDevice) {
+    // A character device: the report is written out at every line end.
+    Refill(inputFile, input);
+    RunOutcome onDevice = RunProgram(inputFile, devNull, argv);
+    Check(onDevice.exitCode == whole.exitCode, "a device as standard output changes the exit code",
+          onDevice);
+    Check(onDevice.console == whole.console, "a device as standard output changes the console",
+          onDevice);
+  }
+  return 0;
+}
