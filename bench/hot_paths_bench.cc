@@ -1,0 +1,187 @@
+// Micro-benchmarks of the per-line and per-group work, on lines made by the
+// log generator's line writer. Run: velta_bench [--benchmark_filter=...].
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "log_lines.h"
+#include "records/group_totals.h"
+#include "records/record_layout.h"
+#include "report/group_line.h"
+#include "report/time_hex_forms.h"
+#include "textio/fixed_notation.h"
+#include "textio/text_buffer.h"
+#include "textio/text_stream.h"
+
+namespace {
+
+using velta::Number;
+
+// A block of lines of a few commands, with CR LF line ends.
+std::string MakeLog(std::size_t lines, bool singles) {
+  loggen::Random random(7);
+  std::vector<loggen::Command> commands = loggen::MakeCommands(300, random);
+  loggen::Clock clock;
+  std::string log(lines * loggen::MaxLineBytes, '\0');
+  char* out = log.data();
+  char key[loggen::KeyLength];
+  for (std::size_t n = 0; n < lines; ++n) {
+    const loggen::Command& c = commands[singles ? n % commands.size() : n * 8 / lines];
+    loggen::PadKey(key, c.name);
+    out += loggen::PutLine(out, key, c, clock, random);
+  }
+  log.resize(static_cast<std::size_t>(out - log.data()));
+  return log;
+}
+
+// The lines of MakeLog without their line ends.
+std::vector<std::string> MakeLines(std::size_t count) {
+  std::string log = MakeLog(count, false);
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t cr; (cr = log.find('\r', start)) != std::string::npos; start = cr + 2) {
+    lines.push_back(log.substr(start, cr - start));
+  }
+  return lines;
+}
+
+// ReadLine over a buffer already in memory: the scan for the line end, the copy
+// of at most 80 bytes, the CR LF. No read request is made.
+void BM_ReadLine(benchmark::State& state) {
+  std::string log = MakeLog(20000, false);
+  char text[velta::LineCapacity];
+  std::int64_t lines = 0;
+  for (auto _ : state) {
+    velta::TextStream stream;
+    stream.mode = velta::StreamMode::Input;
+    stream.buffer = log.data();
+    stream.capacity = log.size();
+    stream.end = log.size();
+    while (stream.position < stream.end) {
+      benchmark::DoNotOptimize(velta::ReadLine(stream, text, velta::LineCapacity));
+      ++lines;
+    }
+  }
+  state.SetItemsProcessed(lines);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * log.size()));
+}
+BENCHMARK(BM_ReadLine);
+
+// Decoding one line's fields and adding them into a group's sums.
+void BM_AccumulateRecord(benchmark::State& state) {
+  std::vector<std::string> lines = MakeLines(4096);
+  bool excludeIo = state.range(0) != 0;
+  velta::GroupTotals totals;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    velta::AccumulateRecord(totals, lines[i], excludeIo);
+    if (++i == lines.size()) {
+      i = 0;
+      totals = velta::GroupTotals();  // keep the sums far from the range limit
+    }
+  }
+  benchmark::DoNotOptimize(totals);
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_AccumulateRecord)->Arg(0)->Arg(1)->ArgName("excludeIo");
+
+// The whole group loop's per-line work on a line of the same group: the key
+// compare and the sums.
+void BM_KeyCompareAndAccumulate(benchmark::State& state) {
+  std::vector<std::string> lines = MakeLines(4096);
+  velta::GroupName name;
+  velta::GroupTotals totals;
+  velta::StartGroup(name, totals, lines[0]);
+  std::size_t i = 0;
+  std::int64_t groups = 0;
+  for (auto _ : state) {
+    std::string_view line = lines[i];
+    if (velta::KeyOf(line) != name.View()) {
+      velta::StartGroup(name, totals, line);
+      ++groups;
+    }
+    velta::AccumulateRecord(totals, line, false);
+    if (++i == lines.size()) i = 0;
+  }
+  benchmark::DoNotOptimize(totals);
+  benchmark::DoNotOptimize(groups);
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_KeyCompareAndAccumulate);
+
+// Values as the report's columns meet them: sums of times, averages of times
+// and of call counts, spread over many decades.
+std::vector<Number> MakeValues(double scale) {
+  loggen::Random random(11);
+  std::vector<Number> values(4096);
+  for (Number& value : values) {
+    double mantissa = static_cast<double>(random.Next() >> 11) * 0x1p-53;
+    double decade = static_cast<double>(random.Below(7));
+    value = Number(mantissa * scale * std::pow(10.0, decade));
+  }
+  return values;
+}
+
+// WriteFixed by width and decimals: (10, 1) is the time sum, (9, 2) the average
+// time, (7, 0) a call average.
+void BM_WriteFixed(benchmark::State& state) {
+  auto width = static_cast<std::size_t>(state.range(0));
+  int decimals = static_cast<int>(state.range(1));
+  std::vector<Number> values = MakeValues(decimals == 0 ? 1.0 : 10.0);
+  velta::TextBuffer out;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    out.Clear();
+    velta::WriteFixed(out, values[i], width, decimals);
+    benchmark::DoNotOptimize(out.View().data());
+    if (++i == values.size()) i = 0;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_WriteFixed)->Args({10, 1})->Args({9, 2})->Args({7, 0})->Args({0, 11});
+
+// The exact wide-integer path alone, for comparison.
+void BM_WriteFixedExact(benchmark::State& state) {
+  std::vector<Number> values = MakeValues(10.0);
+  velta::TextBuffer out;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    out.Clear();
+    velta::WriteFixedExact(out, values[i], 9, 2);
+    benchmark::DoNotOptimize(out.View().data());
+    if (++i == values.size()) i = 0;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_WriteFixedExact);
+
+// A whole group line, built from one group of a few lines, in each layout.
+void BM_FormatGroupLine(benchmark::State& state) {
+  auto layout = static_cast<velta::LineLayout>(state.range(0));
+  std::vector<std::string> lines = MakeLines(4096);
+  std::vector<velta::GroupTotals> groups(lines.size() / 4);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    velta::AccumulateRecord(groups[i / 4], lines[i], false);
+  }
+  velta::TextBuffer out;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    out.Clear();
+    velta::FormatGroupLine(out, layout, groups[i], std::string_view(lines[4 * i]).substr(0, 12),
+                           lines[4 * i]);
+    benchmark::DoNotOptimize(out.View().data());
+    if (++i == groups.size()) i = 0;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_FormatGroupLine)
+    ->Arg(static_cast<int>(velta::LineLayout::Standard))
+    ->Arg(static_cast<int>(velta::LineLayout::Short))
+    ->Arg(static_cast<int>(velta::LineLayout::Summary))
+    ->ArgName("layout");
+
+}  // namespace

@@ -1,0 +1,163 @@
+#!/usr/bin/env bash
+# Speed of one pass, side by side with the plain reads and with awk.
+#
+#   bench/run.sh [-n RUNS] [-d WORKDIR]
+#
+# Builds Release with -DVELTA_BENCH=ON, generates the logs under WORKDIR
+# (default /tmp/velta-bench; about 2.2 GB of files, never in the repository),
+# then runs every command once per round, RUNS rounds (default 5), so that
+# each round puts all commands side by side. Prints a table of medians and the
+# ratios the program is held to. Wall times are whole-process times taken
+# around each command; peak RSS is /usr/bin/time's maximum resident set size.
+#
+# Standard output of velta goes to /dev/null for the realistic logs (a few
+# hundred report lines), and to a regular file for the log whose every line
+# is a new command: /dev/null is a character device, where every report line
+# is written out on its own.
+set -euo pipefail
+
+runs=5
+work=/tmp/velta-bench
+while getopts "n:d:" opt; do
+  case $opt in
+    n) runs=$OPTARG ;;
+    d) work=$OPTARG ;;
+    *) echo "usage: $0 [-n RUNS] [-d WORKDIR]" >&2; exit 2 ;;
+  esac
+done
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$work/build
+logs=$work/logs
+times=$work/times
+mkdir -p "$build" "$logs"
+rm -rf "$times"
+mkdir -p "$times"
+
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DVELTA_BENCH=ON -DVELTA_TESTS=OFF \
+  >"$work/cmake.log"
+cmake --build "$build" -j"$(nproc)" --target velta velta_loggen >>"$work/cmake.log"
+velta=$build/velta
+gen=$build/velta_loggen
+awkprog=$root/bench/aggregate.awk
+
+# Logs are regenerated when the generator changes; it is deterministic.
+make_log() {  # name, generator arguments...
+  local file=$logs/$1
+  shift
+  if [[ ! -s $file || $file -ot $gen ]]; then "$gen" "$@" >"$file"; fi
+}
+make_log r1m.log --bytes 1M
+make_log r100m.log --bytes 100M
+make_log r1g.log --bytes 1G
+make_log s1g.log --bytes 1G --singles
+bytes_10g=$("$gen" --bytes 10G | wc -c)
+# Warm the page cache.
+cat "$logs"/*.log >/dev/null
+
+# measure LABEL COMMAND...: one run, its wall nanoseconds and peak KiB
+# appended to $times/LABEL. Redirections given after the call apply to it.
+measure() {
+  local label=$1
+  shift
+  local t0 t1
+  t0=$(date +%s%N)
+  /usr/bin/time -f %M -o "$work/rss" "$@"
+  t1=$(date +%s%N)
+  echo "$((t1 - t0)) $(tail -n 1 "$work/rss")" >>"$times/$label"
+}
+
+# The same for a pipe from the generator into velta: the time is the whole
+# pipeline's, the peak RSS velta's.
+measure_pipe() {
+  local label=$1 size=$2
+  local t0 t1
+  t0=$(date +%s%N)
+  "$gen" --bytes "$size" | /usr/bin/time -f %M -o "$work/rss" "$velta" -v >/dev/null 2>&1
+  t1=$(date +%s%N)
+  echo "$((t1 - t0)) $(tail -n 1 "$work/rss")" >>"$times/$label"
+}
+
+awks=(mawk)
+command -v gawk >/dev/null && awks+=(gawk)
+
+for ((round = 1; round <= runs; round++)); do
+  echo "round $round of $runs" >&2
+  measure velta_1g "$velta" -v <"$logs/r1g.log" >/dev/null 2>&1
+  measure dd_1g dd if="$logs/r1g.log" of=/dev/null bs=10000 2>/dev/null
+  measure wc_1g wc -l <"$logs/r1g.log" >/dev/null
+  for a in "${awks[@]}"; do
+    LC_ALL=C measure "${a}_1g" "$a" -f "$awkprog" <"$logs/r1g.log" >/dev/null
+  done
+  measure singles_1g "$velta" -v <"$logs/s1g.log" >"$work/singles.report" 2>/dev/null
+  measure velta_1m "$velta" -v <"$logs/r1m.log" >/dev/null 2>&1
+  measure velta_100m "$velta" -v <"$logs/r100m.log" >/dev/null 2>&1
+  measure_pipe pipe_100m 100M
+  measure_pipe pipe_1g 1G
+  measure_pipe pipe_10g 10G
+done
+
+size_of() { stat -c %s "$logs/$1"; }
+declare -A input=(
+  [velta_1g]=$(size_of r1g.log) [dd_1g]=$(size_of r1g.log) [wc_1g]=$(size_of r1g.log)
+  [mawk_1g]=$(size_of r1g.log) [gawk_1g]=$(size_of r1g.log) [singles_1g]=$(size_of s1g.log)
+  [velta_1m]=$(size_of r1m.log) [velta_100m]=$(size_of r100m.log)
+  [pipe_100m]=$("$gen" --bytes 100M | wc -c) [pipe_1g]=$(size_of r1g.log) [pipe_10g]=$bytes_10g
+)
+
+# median COLUMN FILE: the median of one column (1 time, 2 peak KiB).
+median() { cut -d' ' -f"$1" "$2" | sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
+seconds() { awk -v ns="$(median 1 "$times/$1")" 'BEGIN {printf "%.3f", ns / 1e9}'; }
+mbps() { awk -v ns="$(median 1 "$times/$1")" -v b="${input[$1]}" 'BEGIN {printf "%.0f", b / ns * 1e3}'; }
+# pair_ratio A B: the median over the rounds of time(A) / time(B).
+pair_ratio() {
+  paste -d' ' "$times/$1" "$times/$2" | awk '{print $1 / $3}' | sort -n |
+    awk '{v[NR] = $1} END {printf "%.2f", v[int((NR + 1) / 2)]}'
+}
+ns_per_byte() { awk -v ns="$(median 1 "$times/$1")" -v b="${input[$1]}" 'BEGIN {printf "%.3f", ns / b}'; }
+
+declare -A what=(
+  [velta_1g]="velta -v <1 GB log >/dev/null" [dd_1g]="dd bs=10000, 1 GB log"
+  [wc_1g]="wc -l, 1 GB log" [mawk_1g]="mawk -f bench/aggregate.awk, 1 GB log"
+  [gawk_1g]="gawk -f bench/aggregate.awk, 1 GB log"
+  [singles_1g]="velta -v, 1 GB, every line a new command, >regular file"
+  [velta_1m]="velta -v <1 MB log" [velta_100m]="velta -v <100 MB log"
+  [pipe_100m]="generator | velta -v, 100 MB" [pipe_1g]="generator | velta -v, 1 GB"
+  [pipe_10g]="generator | velta -v, 10 GB"
+)
+cases=(velta_1g dd_1g wc_1g "${awks[@]/%/_1g}" singles_1g velta_1m velta_100m pipe_100m pipe_1g
+  pipe_10g)
+
+echo
+echo "$runs rounds, medians; $(nproc) CPUs; $(uname -sr)"
+echo
+printf '| %-58s | %13s | %9s | %8s | %13s |\n' command "input bytes" "median s" "MB/s" "peak RSS KiB"
+printf '|%s|%s|%s|%s|%s|\n' "$(printf -- '-%.0s' {1..60})" "---------------:" "----------:" \
+  "---------:" "---------------:"
+for c in "${cases[@]}"; do
+  printf '| %-58s | %13s | %9s | %8s | %13s |\n' "${what[$c]}" "${input[$c]}" "$(seconds "$c")" \
+    "$(mbps "$c")" "$(median 2 "$times/$c")"
+done
+
+rss_1m=$(median 2 "$times/velta_1m")
+rss_1g=$(median 2 "$times/velta_1g")
+rss_10g=$(median 2 "$times/pipe_10g")
+rss_max=$(cat "$times"/velta_* "$times"/pipe_* "$times"/singles_* | cut -d' ' -f2 | sort -n | tail -n 1)
+rss_spread=$(printf '%s\n' "$rss_1m" "$rss_1g" "$rss_10g" | sort -n | awk 'NR == 1 {lo = $1} {hi = $1} END {print hi - lo}')
+spread() { printf '%s\n' "$@" | sort -n | awk 'NR == 1 {lo = $1} {hi = $1} END {printf "%.1f", (hi / lo - 1) * 100}'; }
+
+echo
+echo "Targets (ratios are medians of the per-round ratios):"
+echo "1. 1 GB log: velta / dd bs=10000 = $(pair_ratio velta_1g dd_1g) (at most 2.0);" \
+  "mawk / velta = $(pair_ratio mawk_1g velta_1g) (at least 25)"
+if [[ -s $times/gawk_1g ]]; then
+  echo "   gawk / velta = $(pair_ratio gawk_1g velta_1g)"
+fi
+echo "2. every line a new command: $(mbps singles_1g) MB/s of input (at least 400)"
+echo "3. peak RSS: largest $rss_max KiB (at most 4096); 1 MB $rss_1m, 1 GB $rss_1g," \
+  "10 GB piped $rss_10g KiB: spread $rss_spread KiB (at most 256)"
+echo "4. ns per input byte, piped from the generator: 100 MB $(ns_per_byte pipe_100m)," \
+  "1 GB $(ns_per_byte pipe_1g), 10 GB $(ns_per_byte pipe_10g): spread" \
+  "$(spread "$(ns_per_byte pipe_100m)" "$(ns_per_byte pipe_1g)" "$(ns_per_byte pipe_10g)") % (at most 15)"
+echo "   from files: 100 MB $(ns_per_byte velta_100m), 1 GB $(ns_per_byte velta_1g): spread" \
+  "$(spread "$(ns_per_byte velta_100m)" "$(ns_per_byte velta_1g)") %"

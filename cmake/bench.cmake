@@ -1,0 +1,14 @@
+# Benchmarks, opt-in: -DVELTA_BENCH=ON builds the log generator velta_loggen
+# and the micro-benchmarks velta_bench (Google Benchmark). bench/run.sh uses
+# both. Neither is part of the default build or of the test suite.
+option(VELTA_BENCH "Build the log generator and the micro-benchmarks" OFF)
+
+if(VELTA_BENCH)
+  add_executable(velta_loggen ${PROJECT_SOURCE_DIR}/bench/log_generator.cc)
+
+  find_package(benchmark REQUIRED)
+  add_executable(velta_bench
+    ${PROJECT_SOURCE_DIR}/bench/hot_paths_bench.cc)
+  target_include_directories(velta_bench PRIVATE ${PROJECT_SOURCE_DIR}/bench)
+  target_link_libraries(velta_bench PRIVATE velta_core benchmark::benchmark_main)
+endif()
