@@ -1,16 +1,23 @@
-// The binary when its descriptors fail: each failure ends the run with the
-// run-time error line after the report written so far, and its number as exit
-// code; nothing is claimed as success.
+// The binary when its descriptors fail or a signal arrives, as one table. Each
+// row gives the fault, the exit code, the console, and exactly what standard
+// output must hold, measured against the report that the same run gives
+// without the fault: no report line that was complete before the fault may
+// be missing, and a failure is never an exit code of 0.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "support/run_binary.h"
 
@@ -28,95 +35,316 @@ std::string DistinctGroups(int n) {
   return input;
 }
 
+// Lines first to first + n - 1 of an endless feed of one-line groups with
+// 12-byte keys; -v -i gives 44 bytes per report line.
+std::string FeedLines(long first, long n) {
+  std::string lines;
+  char line[] = "G00000000000\r\n";
+  for (long i = first; i < first + n; ++i) {
+    long rest = i;
+    for (int at = 11; at >= 1; --at, rest /= 10) line[at] = static_cast<char>('0' + rest % 10);
+    lines.append(line, 14);
+  }
+  return lines;
+}
+constexpr std::size_t FeedReportLine = 44;
+
 void LimitFileSize(rlim_t bytes) {
   struct rlimit limit = {bytes, bytes};
   setrlimit(RLIMIT_FSIZE, &limit);
 }
 
-TEST(FaultsE2eTest, StdoutOnDevFullIsErrorNospc) {
-  RunSpec spec{{}, "A\r\n", [] {
-                 int full = open("/dev/full", O_WRONLY);
-                 dup2(full, 1);
-               }};
-  testing::RunResult result = RunVelta(spec);
-  EXPECT_EQ(result.exitCode, 28);
-  EXPECT_EQ(result.console, BannerLine);
+void StdoutTo(const char* path) {
+  int fd = open(path, O_WRONLY);
+  dup2(fd, 1);
+  close(fd);
 }
 
-TEST(FaultsE2eTest, StdinADirectoryIsErrorEisdirAfterTheHeadings) {
-  RunSpec spec{{"-i"}, "", [] {
-                 int dir = open("/", O_RDONLY | O_DIRECTORY);
-                 dup2(dir, 0);
-               }};
-  testing::RunResult result = RunVelta(spec);
-  EXPECT_EQ(result.exitCode, 21);
-  std::string headings = RunVelta("", {"-i"}).out;
-  ASSERT_EQ(headings.size(), 24u + 39u + 43u + 6u);
-  EXPECT_EQ(result.out, headings + "Runtime error 021 at 0000:0020.\r\n");
-}
-
-TEST(FaultsE2eTest, StdinClosedIsErrorEbadf) {
-  RunSpec spec{{"-v"}, "", [] { close(0); }};
-  testing::RunResult result = RunVelta(spec);
-  EXPECT_EQ(result.exitCode, 9);
-  EXPECT_EQ(result.out, "Runtime error 009 at 0000:0020.\r\n");
-}
-
-TEST(FaultsE2eTest, ConsoleClosedStopsBeforeAnythingElse) {
-  RunSpec spec{{}, "A\r\n", [] { close(2); }};
-  testing::RunResult result = RunVelta(spec);
-  EXPECT_EQ(result.exitCode, 9);
-  EXPECT_EQ(result.out, "Runtime error 009 at 0000:0001.\r\n");
-}
-
-TEST(FaultsE2eTest, FileSizeLimitIsError101WithAPrefixOfTheReport) {
-  std::string input = DistinctGroups(600);  // 600 * 41 = 24600 bytes of report
-  std::string full = RunVelta(input, {"-v", "-i"}).out;
-  ASSERT_EQ(full.size(), 600u * 41u);
-  RunSpec spec{{"-v", "-i"}, input, [] { LimitFileSize(15000); }};
-  testing::RunResult result = RunVelta(spec);
-  EXPECT_EQ(result.exitCode, 101);
-  EXPECT_EQ(result.out, full.substr(0, 15000));
-}
-
-TEST(FaultsE2eTest, AFailedFinalWriteOutIsNotSuccess) {
-  std::string input = DistinctGroups(10);  // 410 bytes, all written out at the end
-  RunSpec spec{{"-v", "-i"}, input, [] { LimitFileSize(100); }};
-  testing::RunResult result = RunVelta(spec);
-  EXPECT_EQ(result.exitCode, 101);
-  EXPECT_EQ(result.out, RunVelta(input, {"-v", "-i"}).out.substr(0, 100));
-}
-
-TEST(FaultsE2eTest, InterruptWhileReadingAnOpenPipeEndsWith255) {
-  int input[2];
-  ASSERT_EQ(pipe(input), 0);
-  char outName[] = "/tmp/velta-interrupt-XXXXXX";
-  int out = mkstemp(outName);
-  ASSERT_GE(out, 0);
-  pid_t child = fork();
-  if (child == 0) {
-    dup2(input[0], 0);
-    dup2(out, 1);
-    close(input[0]);
-    close(input[1]);
-    execl(VELTA_BINARY, VELTA_BINARY, "-v", "-i", static_cast<char*>(nullptr));
+// Standard output becomes a pipe read by `head -c 100`, whose output goes to
+// where standard output pointed before. head exits after 100 bytes.
+void StdoutToHead100() {
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) _exit(126);
+  if (fork() == 0) {
+    dup2(pipeFds[0], 0);
+    close(pipeFds[0]);
+    close(pipeFds[1]);
+    execlp("head", "head", "-c", "100", static_cast<char*>(nullptr));
     _exit(127);
   }
-  close(input[0]);
-  const std::string lines = "A\r\nB\r\n";
-  ASSERT_EQ(write(input[1], lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  kill(child, SIGINT);
-  int status = 0;
-  waitpid(child, &status, 0);
-  close(input[1]);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 255);
-  // A's line was complete and buffered; B's group had not ended.
-  EXPECT_EQ(testing::ReadFile(outName), "       0.0      0.00      1   A\r\n");
-  close(out);
-  unlink(outName);
+  dup2(pipeFds[1], 1);
+  close(pipeFds[0]);
+  close(pipeFds[1]);
 }
+
+// What standard output must hold, given the report of the same run without
+// the fault.
+struct Expect {
+  enum Kind {
+    Exactly,           // text, whatever the report
+    ReportPrefix,      // the report's first `bytes` bytes
+    ReportThen,        // the whole report, then text
+    WholeReportLines,  // a prefix of the report that ends at a line end, of `bytes` or more
+    SomeReportPrefix,  // a prefix of the report, cut anywhere, of `bytes` or more
+  };
+  Kind kind = Exactly;
+  std::string text = {};
+  std::size_t bytes = 0;
+};
+
+struct FaultCase {
+  const char* name = "";
+  std::vector<std::string> args = {};
+  std::string input = {};              // standard input, a regular file (no signal)
+  std::function<void()> inChild = {};  // the fault on the descriptors
+  // Or the fault is this signal, with stdin a pipe that gets `feedHead` and
+  // then endless lines, or nothing more with the pipe left open.
+  int signal = 0;
+  std::string feedHead = {};
+  bool feedEndless = false;
+  // The signal goes once standard output holds this many bytes; 0: after 300 ms.
+  std::size_t signalAfterBytes = 0;
+  int exitCode = -1;  // 128 + n when the signal n ends the process
+  std::string console = {};
+  Expect expect = {};
+  // The unfaulted report's size, where the row relies on it; -1 when not.
+  long reportSize = -1;
+};
+
+// Names the row in test output instead of dumping its bytes.
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
+
+struct Outcome {
+  std::string out;
+  std::string console;
+  int exitCode = -1;
+  std::string report;  // the same run without the fault
+};
+
+std::string ReadAll(int fd) {
+  std::string contents;
+  lseek(fd, 0, SEEK_SET);
+  char chunk[65536];
+  for (ssize_t got; (got = read(fd, chunk, sizeof chunk)) > 0;) contents.append(chunk, got);
+  close(fd);
+  return contents;
+}
+
+Outcome RunRedirected(const FaultCase& c) {
+  testing::RunResult result = RunVelta(RunSpec{c.args, c.input, [&c] {
+                                                 alarm(20);  // a hang ends as SIGALRM
+                                                 c.inChild();
+                                               }});
+  return Outcome{result.out, result.console, result.exitCode, RunVelta(c.input, c.args).out};
+}
+
+Outcome RunFedAndSignalled(const FaultCase& c) {
+  int pipeFds[2];
+  EXPECT_EQ(pipe(pipeFds), 0);
+  int out = memfd_create("stdout", 0);
+  int err = memfd_create("stderr", 0);
+  pid_t velta = fork();
+  if (velta == 0) {
+    dup2(pipeFds[0], 0);
+    dup2(out, 1);
+    dup2(err, 2);
+    close(pipeFds[0]);
+    close(pipeFds[1]);
+    std::vector<char*> argv = {const_cast<char*>(VELTA_BINARY)};
+    for (const std::string& arg : c.args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    execv(VELTA_BINARY, argv.data());
+    _exit(127);
+  }
+  pid_t feeder = fork();
+  if (feeder == 0) {
+    close(pipeFds[0]);
+    signal(SIGPIPE, SIG_DFL);  // ends the feeder once velta has gone
+    if (write(pipeFds[1], c.feedHead.data(), c.feedHead.size()) < 0) _exit(1);
+    for (long first = 0; c.feedEndless; first += 4096) {
+      std::string lines = FeedLines(first, 4096);
+      if (write(pipeFds[1], lines.data(), lines.size()) < 0) _exit(1);
+    }
+    pause();  // keeps the pipe open
+    _exit(0);
+  }
+  close(pipeFds[0]);
+  close(pipeFds[1]);
+
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  if (c.signalAfterBytes == 0) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  } else {
+    struct stat info;
+    while (fstat(out, &info) == 0 &&
+           static_cast<std::size_t>(info.st_size) < c.signalAfterBytes &&
+           std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  kill(velta, c.signal);
+  int status = 0;
+  while (waitpid(velta, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      ADD_FAILURE() << "velta still runs after the signal";
+      kill(velta, SIGKILL);
+      waitpid(velta, &status, 0);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  kill(feeder, SIGKILL);
+  waitpid(feeder, nullptr, 0);
+
+  Outcome outcome;
+  outcome.out = ReadAll(out);
+  outcome.console = ReadAll(err);
+  outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  // The report of the same lines without a signal, long enough to hold the output.
+  std::string lines = c.feedHead;
+  if (c.feedEndless) lines += FeedLines(0, outcome.out.size() / FeedReportLine + 2);
+  outcome.report = RunVelta(lines, c.args).out;
+  return outcome;
+}
+
+bool EndsWithLineEnd(const std::string& text) {
+  return text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0;
+}
+
+const FaultCase FaultTable[] = {
+      {.name = "StdoutDevFull",
+       .input = "A\r\n",
+       .inChild = [] { StdoutTo("/dev/full"); },
+       .exitCode = 28,
+       .console = BannerLine,
+       .expect = {Expect::Exactly, ""}},
+      {.name = "StdoutDevFullWithNothingToWrite",
+       .args = {"-v"},
+       .inChild = [] { StdoutTo("/dev/full"); },
+       .exitCode = 0,
+       .console = BannerLine,
+       .expect = {Expect::Exactly, ""},
+       .reportSize = 0},
+      {.name = "StdoutPipeWhoseReaderExitsAfter100Bytes",
+       .args = {"-v", "-i"},
+       .input = DistinctGroups(3000),  // 123000 bytes, past the pipe buffer
+       .inChild = StdoutToHead100,
+       .exitCode = 32,
+       .console = BannerLine,
+       .expect = {Expect::ReportPrefix, "", 100},
+       .reportSize = 3000 * 41},
+      {.name = "StdoutFileSizeLimit",
+       .args = {"-v", "-i"},
+       .input = DistinctGroups(600),  // 24600 bytes of report
+       .inChild = [] { LimitFileSize(15000); },
+       .exitCode = 101,
+       .console = BannerLine,
+       .expect = {Expect::ReportPrefix, "", 15000},
+       .reportSize = 600 * 41},
+      {.name = "FinalWriteOutOverFileSizeLimit",
+       .args = {"-v", "-i"},
+       .input = DistinctGroups(10),  // 410 bytes, all written out at the end
+       .inChild = [] { LimitFileSize(100); },
+       .exitCode = 101,
+       .console = BannerLine,
+       .expect = {Expect::ReportPrefix, "", 100},
+       .reportSize = 10 * 41},
+      {.name = "StdinADirectory",
+       .args = {"-i"},
+       .inChild =
+           [] {
+             int dir = open("/", O_RDONLY | O_DIRECTORY);
+             dup2(dir, 0);
+           },
+       .exitCode = 21,
+       .console = BannerLine,
+       .expect = {Expect::ReportThen, "Runtime error 021 at 0000:0020.\r\n"},
+       .reportSize = 24 + 39 + 43 + 6},  // the short headings
+      {.name = "StdinClosed",
+       .args = {"-v"},
+       .inChild = [] { close(0); },
+       .exitCode = 9,
+       .console = BannerLine,
+       .expect = {Expect::ReportThen, "Runtime error 009 at 0000:0020.\r\n"},
+       .reportSize = 0},
+      {.name = "StderrClosed",
+       .input = "A\r\n",
+       .inChild = [] { close(2); },
+       .exitCode = 9,
+       .console = "",
+       .expect = {Expect::Exactly, "Runtime error 009 at 0000:0001.\r\n"}},
+      {.name = "InterruptDuringALongRunFedFromAPipe",
+       .args = {"-v", "-i"},
+       .signal = SIGINT,
+       .feedEndless = true,
+       .signalAfterBytes = 20000,
+       .exitCode = 255,
+       .console = BannerLine,
+       .expect = {Expect::WholeReportLines, "", 20000}},
+      {.name = "InterruptWhileBlockedOnAnOpenPipe",
+       .args = {"-v", "-i"},
+       .signal = SIGINT,
+       .feedHead = "A\r\nB\r\n",
+       .exitCode = 255,
+       .console = BannerLine,
+       // A's line was complete and buffered; B's group had not ended.
+       .expect = {Expect::Exactly, "       0.0      0.00      1   A\r\n"}},
+      {.name = "TerminateDuringALongRunKillsIt",
+       .args = {"-v", "-i"},
+       .signal = SIGTERM,
+       .feedEndless = true,
+       .signalAfterBytes = 20000,
+       .exitCode = 128 + SIGTERM,
+       .console = BannerLine,
+       // Killed: the blocks written out so far, the last one possibly cut by
+       // the kill itself; no run-time error line.
+       .expect = {Expect::SomeReportPrefix, "", 20000}},
+      {.name = "TerminateWhileBlockedOnAnOpenPipeFlushesNothing",
+       .args = {"-v", "-i"},
+       .signal = SIGTERM,
+       .feedHead = "A\r\nB\r\n",
+       .exitCode = 128 + SIGTERM,
+       .console = BannerLine,
+       // The default action: A's buffered line is lost with the process.
+       .expect = {Expect::Exactly, ""}},
+};
+
+class FaultsE2eTest : public ::testing::TestWithParam<FaultCase> {};
+
+TEST_P(FaultsE2eTest, ExitCodeConsoleAndExactlyWhatStdoutHolds) {
+  const FaultCase& c = GetParam();
+  Outcome got = c.signal == 0 ? RunRedirected(c) : RunFedAndSignalled(c);
+  if (c.reportSize >= 0) {
+    ASSERT_EQ(got.report.size(), static_cast<std::size_t>(c.reportSize));
+  }
+  EXPECT_EQ(got.exitCode, c.exitCode);
+  EXPECT_EQ(got.console, c.console);
+  switch (c.expect.kind) {
+    case Expect::Exactly:
+      EXPECT_EQ(got.out, c.expect.text);
+      break;
+    case Expect::ReportPrefix:
+      ASSERT_GT(got.report.size(), c.expect.bytes);
+      EXPECT_EQ(got.out, got.report.substr(0, c.expect.bytes));
+      break;
+    case Expect::ReportThen:
+      EXPECT_EQ(got.out, got.report + c.expect.text);
+      break;
+    case Expect::WholeReportLines:
+      EXPECT_GE(got.out.size(), c.expect.bytes);
+      EXPECT_TRUE(EndsWithLineEnd(got.out)) << "the buffered lines were not all written out";
+      EXPECT_EQ(got.out, got.report.substr(0, got.out.size()));
+      break;
+    case Expect::SomeReportPrefix:
+      EXPECT_GE(got.out.size(), c.expect.bytes);
+      EXPECT_EQ(got.out, got.report.substr(0, got.out.size()));
+      break;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FaultsE2eTest, ::testing::ValuesIn(FaultTable),
+                         [](const ::testing::TestParamInfo<FaultCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace velta
