@@ -1,0 +1,91 @@
+// A summary is an activity log again, so it can be summarised again, and that
+// summary again. Over three rounds every group keeps its name, its run count
+// (beyond 16 bits, negative and from fractional counts too) and its three
+// counts; its average time drops by at most one hundredth a round (the
+// truncation of x * 100 in a double) and never grows.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "records/record_fields.h"
+#include "support/line_builder.h"
+#include "support/run_binary.h"
+
+namespace velta {
+namespace {
+
+using testing::ActivityLine;
+
+std::vector<std::string> ReportLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
+    lines.push_back(text.substr(start, end - start));
+  EXPECT_EQ(start, text.size()) << "the report ends with a line end";
+  return lines;
+}
+
+// The run count of a summary line: its text from column 59.
+long RunsOf(const std::string& line) { return std::stol(line.substr(58)); }
+
+std::string LogWithLargeRunCounts() {
+  std::string log = testing::ReadFile(VELTA_SOURCE_DIR "/examples/activity.log");
+  const std::vector<std::string> lines = {
+      // 40000 runs: past the 16 bits of the original run count.
+      ActivityLine("BUSY", "00:00:01.37", "0010", "0020", "0030", "20000"),
+      ActivityLine("BUSY", "00:00:00.05", "0001", "0002", "0003", "20000"),
+      // Five digits is the widest run count that reads back.
+      ActivityLine("MAXFIVE", "00:02:03.04", "FFFF", "0000", "1234", "99999"),
+      ActivityLine("NEGATIVE", "00:00:07.77", "00A0", "00B0", "00C0", "-9999"),
+      // 2.5 + 2.5 weighs the sums by 5 but adds 2 + 2 runs.
+      ActivityLine("FRACTION", "00:00:03.33", "0007", "0008", "0009", "2.5"),
+      ActivityLine("FRACTION", "00:00:03.33", "0007", "0008", "0009", "2.5"),
+      // A count of 0 adds no run: no line in any round.
+      ActivityLine("ZERO", "00:00:09.00", "0001", "0001", "0001", "0"),
+      ActivityLine("ZZ-LAST", "99:59:59.99", "0001", "0001", "0001"),
+  };
+  for (const std::string& line : lines) log += line + "\r\n";
+  return log;
+}
+
+TEST(SummaryOfSummariesE2eTest, ThreeRoundsKeepRunCountsAndCounts) {
+  std::vector<std::vector<std::string>> rounds;
+  std::string input = LogWithLargeRunCounts();
+  for (int round = 0; round < 3; ++round) {
+    testing::RunResult result = testing::RunVelta(input, {"-s"});
+    ASSERT_EQ(result.exitCode, 0) << "round " << round + 1;
+    rounds.push_back(ReportLines(result.out));
+    input = result.out;
+  }
+
+  const std::vector<std::string>& first = rounds[0];
+  ASSERT_GE(first.size(), 17u);
+  std::map<std::string, long> runsByName;
+  for (const std::string& line : first) runsByName[line.substr(0, 12)] = RunsOf(line);
+  EXPECT_EQ(runsByName["BUSY        "], 40000);
+  EXPECT_EQ(runsByName["MAXFIVE     "], 99999);
+  EXPECT_EQ(runsByName["NEGATIVE    "], -9999);
+  EXPECT_EQ(runsByName["FRACTION    "], 4);
+  EXPECT_EQ(runsByName.count("ZERO        "), 0u);
+
+  for (std::size_t round = 1; round < rounds.size(); ++round) {
+    const std::vector<std::string>& before = rounds[round - 1];
+    const std::vector<std::string>& after = rounds[round];
+    ASSERT_EQ(after.size(), before.size()) << "round " << round + 1;
+    for (std::size_t i = 0; i < before.size(); ++i) {
+      SCOPED_TRACE("round " + std::to_string(round + 1) + ": " + before[i]);
+      EXPECT_EQ(after[i].substr(0, 12), before[i].substr(0, 12));  // the name
+      EXPECT_EQ(RunsOf(after[i]), RunsOf(before[i]));
+      EXPECT_EQ(after[i].substr(43, 14), before[i].substr(43, 14));  // reads, writes, misc
+      double was = ElapsedSeconds(before[i]).value();
+      double now = ElapsedSeconds(after[i]).value();
+      EXPECT_LE(now, was);
+      EXPECT_GE(now, was - 0.0100001);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace velta
