@@ -7,8 +7,10 @@
 namespace velta {
 
 TwoDigitText TwoDigits(double value, int modulus) {
-  // fmod of a whole double is exact and keeps the dividend's sign.
-  double remainder = std::fmod(std::trunc(value), modulus);
+  // fmod of a whole double is exact and keeps the dividend's sign. A quotient
+  // that overflowed (x * 100 of x above 1e306) came from a multiple of 2^970,
+  // so its remainder is 0.
+  double remainder = std::isfinite(value) ? std::fmod(std::trunc(value), modulus) : 0.0;
   IntegerText digits = IntegerToText(static_cast<std::int32_t>(remainder));
   TwoDigitText text{};
   if (digits.length < 2) text.bytes[text.length++] = '0';

@@ -12,7 +12,10 @@ namespace {
 
 bool endingOnInterrupt = false;
 
-extern "C" void RecordInterrupt(int) { interruptRequested = 1; }
+// Counts up to two: the second interrupt abandons a write that is stuck.
+extern "C" void RecordInterrupt(int) {
+  if (interruptRequested < 2) interruptRequested = interruptRequested + 1;
+}
 
 }  // namespace
 
@@ -32,5 +35,7 @@ void EndOnInterrupt() {
   pendingIoError = 0;
   EndProgram(ExitInterrupted);
 }
+
+void AbandonOnInterrupt() { EndProcess(ExitInterrupted); }
 
 }  // namespace velta

@@ -6,14 +6,19 @@
 
 namespace velta {
 
+// The number of Ctrl-C seen, counted up to 2.
 extern volatile std::sig_atomic_t interruptRequested;
 
 // SIGINT recorded without restarting reads, SIGPIPE and SIGXFSZ ignored.
 void InstallSignalHandling();
 
 // Ends the run with exit code 255 and no message, after writing out what the
-// report buffer holds. A second interrupt during that write-out just returns,
-// so that the first end completes.
+// report buffer holds; called where the program reads, so the buffer holds
+// whole lines. A call while that end is already under way just returns.
 void EndOnInterrupt();
+
+// A second Ctrl-C while a write waits on a descriptor that takes nothing: ends
+// the process with exit code 255 at once, writing nothing more.
+[[noreturn]] void AbandonOnInterrupt();
 
 }  // namespace velta

@@ -80,13 +80,13 @@ bool HaveByte(TextStream& stream) { return stream.position < stream.end || Refil
 // request get the rest; a regular file that stores less is full (101).
 void WriteRequest(TextStream& stream, const char* bytes, std::size_t size) {
   while (size > 0) {
+    if (interruptRequested >= 2) AbandonOnInterrupt();
     ssize_t put = write(stream.handle, bytes, size);
     if (put < 0) {
+      // A first Ctrl-C lets the block go out whole (the next read acts on it);
+      // a second one gives up on a descriptor that takes nothing.
       if (errno == EINTR) {
-        if (interruptRequested) {
-          EndOnInterrupt();
-          return;  // a second interrupt while ending: drop the rest
-        }
+        if (interruptRequested >= 2) AbandonOnInterrupt();
         continue;
       }
       pendingIoError = errno;
