@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "driver/report_run.h"
+#include "textio/interrupt.h"
 #include "textio/run_error.h"
 #include "textio/text_stream.h"
 
@@ -125,6 +126,8 @@ RunOutcome RunProgram(int stdinFd, int stdoutFd, const std::vector<const char*>&
   sigaction(SIGINT, &oldInt, nullptr);
   sigaction(SIGPIPE, &oldPipe, nullptr);
   sigaction(SIGXFSZ, &oldXfsz, nullptr);
+  // A Ctrl-C meant for the fuzzer that the run took as its own: hand it on.
+  if (velta::interruptRequested || outcome.exitCode == velta::ExitInterrupted) raise(SIGINT);
   if (stdoutFd == outputFile) outcome.out = Contents(outputFile);
   outcome.console = Contents(consoleFile);
   return outcome;
