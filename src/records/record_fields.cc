@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
+#include <optional>
 
 #include "records/record_layout.h"
 #include "textio/number_text.h"
@@ -23,34 +25,94 @@ constexpr std::array<std::uint8_t, 256> MakeHexValueOfByte() {
 }
 constexpr std::array<std::uint8_t, 256> HexValueOfByte = MakeHexValueOfByte();
 
+// The two bytes at p as one 16-bit index, in the machine's own byte order.
+std::uint16_t PairIndex(const char* p) {
+  std::uint16_t index;
+  std::memcpy(&index, p, 2);
+  return index;
+}
+
+// HexByte of every pair of bytes, by PairIndex: one 16-bit load and one
+// look-up per pair instead of two loads, two look-ups and a shift (24
+// instructions fewer a line). Only the entries of real hex digits are touched
+// in a run, a few cache lines of the 64 KiB.
+constexpr std::array<std::uint8_t, 65536> MakeHexValueOfPair() {
+  static_assert(std::endian::native == std::endian::little ||
+                std::endian::native == std::endian::big);
+  constexpr bool Little = std::endian::native == std::endian::little;
+  std::array<std::uint8_t, 65536> values{};
+  for (int first = 0; first < 256; ++first) {
+    int high = HexValueOfByte[first] * 16;
+    for (int second = 0; second < 256; ++second) {
+      values[Little ? first + 256 * second : 256 * first + second] =
+          static_cast<std::uint8_t>(high + HexValueOfByte[second]);
+    }
+  }
+  return values;
+}
+constexpr std::array<std::uint8_t, 65536> HexValueOfPair = MakeHexValueOfPair();
+
+// DecimalPair values run from -528 (two NUL bytes) to 2277 (two 0xFF bytes).
+constexpr int SmallestPair = -528;
+constexpr int LargestPair = 2277;
+
+// pair / 100 for every DecimalPair value: the correctly rounded quotient that
+// the Number division gives, looked up instead of divided (the division's
+// latency was 13 % of a run).
+constexpr std::array<double, LargestPair - SmallestPair + 1> MakeHundredthsInSeconds() {
+  std::array<double, LargestPair - SmallestPair + 1> quotients{};
+  for (int pair = SmallestPair; pair <= LargestPair; ++pair) {
+    quotients[pair - SmallestPair] = static_cast<double>(pair) / 100;
+  }
+  return quotients;
+}
+constexpr auto HundredthsInSeconds = MakeHundredthsInSeconds();
+
 // The bytes of columns 1-57, with '0' standing in for columns beyond the end
 // of a short line. A full-length line is used in place, without copying.
 class FixedFields {
  public:
-  explicit FixedFields(std::string_view line) {
-    if (line.size() >= FixedFieldsEnd) {
-      bytes_ = line.data();
-      return;
-    }
-    std::memset(padded_, '0', FixedFieldsEnd);
-    std::memcpy(padded_, line.data(), line.size());
-    bytes_ = padded_;
-  }
+  explicit FixedFields(std::string_view line)
+      : bytes_(line.size() >= FixedFieldsEnd ? line.data() : Pad(line, padded_)) {}
   unsigned char At(std::size_t column) const {
     return static_cast<unsigned char>(bytes_[column - 1]);
   }
+  const char* Address(std::size_t column) const { return bytes_ + column - 1; }
 
  private:
+  // Out of line, so that the decoders stay small enough to be inlined into
+  // their caller for the common full-length line.
+  [[gnu::noinline]] static const char* Pad(std::string_view line, char* padded) {
+    std::memset(padded, '0', FixedFieldsEnd);
+    std::memcpy(padded, line.data(), line.size());
+    return padded;
+  }
+
   const char* bytes_;
   char padded_[FixedFieldsEnd];
 };
 
 int HexByteAt(const FixedFields& fields, std::size_t column) {
-  return HexValueOfByte[fields.At(column)] * 16 + HexValueOfByte[fields.At(column + 1)];
+  return HexValueOfPair[PairIndex(fields.Address(column))];
 }
 
 int DecimalPairAt(const FixedFields& fields, std::size_t column) {
   return (fields.At(column) - '0') * 10 + (fields.At(column + 1) - '0');
+}
+
+// The value of count text made of blanks and then at least one digit, as a
+// log writes its counts; ParseNumber reads such text as the same exact whole
+// number, at ten times the cost (it was 4 % of a run).
+std::optional<int> BlanksThenDigits(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  if (i == text.size()) return std::nullopt;
+  int value = 0;
+  for (; i < text.size(); ++i) {
+    if (text[i] < '0' || text[i] > '9') return std::nullopt;
+    value = value * 10 + (text[i] - '0');
+  }
+  return value;
 }
 
 }  // namespace
@@ -70,20 +132,25 @@ Number DecimalPair(std::string_view line, std::size_t column) {
 
 Number ElapsedSeconds(std::string_view line) {
   FixedFields fields(line);
-  // The whole seconds are exact; the hundredths are divided as a Number and
-  // added last, so only those two steps round.
-  Number hours(DecimalPairAt(fields, HoursColumn));
-  Number minutes(DecimalPairAt(fields, MinutesColumn));
-  Number seconds(DecimalPairAt(fields, SecondsColumn));
-  Number hundredths(DecimalPairAt(fields, HundredthsColumn));
-  Number whole = (hours * Number(3600) + minutes * Number(60)) + seconds;
-  return whole + hundredths / Number(100);
+  // The whole seconds lie within +-8.4 million: as Number products and sums
+  // they are exact and never leave the range, so integer arithmetic gives the
+  // same value without the range checks. The hundredths / 100, within +-22.77
+  // and 0 or at least 0.01 in magnitude, comes from the table: a Number
+  // division would give the same quotient and its checks would never act.
+  // Only that quotient and the last addition round.
+  int whole =
+      (DecimalPairAt(fields, HoursColumn) * 3600 + DecimalPairAt(fields, MinutesColumn) * 60) +
+      DecimalPairAt(fields, SecondsColumn);
+  int hundredths = DecimalPairAt(fields, HundredthsColumn);
+  return Number(whole) + Number(HundredthsInSeconds[hundredths - SmallestPair]);
 }
 
 Number RecordCount(std::string_view line) {
   if (line.size() < CountColumn) return Number(1);
   std::size_t length = std::min(CountLength, line.size() - (CountColumn - 1));
-  return ParseNumber(line.substr(CountColumn - 1, length)).value;
+  std::string_view text = line.substr(CountColumn - 1, length);
+  if (std::optional<int> runs = BlanksThenDigits(text)) return Number(*runs);
+  return ParseNumber(text).value;
 }
 
 }  // namespace velta
