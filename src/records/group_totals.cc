@@ -17,6 +17,29 @@ std::int32_t AddRuns(std::int32_t runs, std::int32_t more) {
   return sum;
 }
 
+// Adds a line's fields with the count 1. x * 1 is x itself for every Number,
+// so the products, and the test of the count before each, are left out (16
+// instructions fewer a line).
+void AddLineOfOneRun(GroupTotals& totals, std::string_view line, bool excludeIo) {
+  totals.time = ElapsedSeconds(line) + totals.time;
+  totals.runs = AddRuns(totals.runs, 1);
+  if (excludeIo) return;
+  totals.reads = HexWord(line, ReadsColumn) + totals.reads;
+  totals.writes = HexWord(line, WritesColumn) + totals.writes;
+  totals.misc = HexWord(line, MiscColumn) + totals.misc;
+}
+
+// Adds a line's fields, each product value * count formed first and then
+// added to the sum.
+void AddLineWeighted(GroupTotals& totals, std::string_view line, bool excludeIo, Number count) {
+  totals.time = ElapsedSeconds(line) * count + totals.time;
+  totals.runs = AddRuns(totals.runs, TruncateToInteger(count));
+  if (excludeIo) return;
+  totals.reads = HexWord(line, ReadsColumn) * count + totals.reads;
+  totals.writes = HexWord(line, WritesColumn) * count + totals.writes;
+  totals.misc = HexWord(line, MiscColumn) * count + totals.misc;
+}
+
 }  // namespace
 
 void GroupName::Assign(std::string_view text) {
@@ -31,12 +54,11 @@ void StartGroup(GroupName& name, GroupTotals& totals, std::string_view line) {
 
 void AccumulateRecord(GroupTotals& totals, std::string_view line, bool excludeIo) {
   Number count = RecordCount(line);
-  totals.time = ElapsedSeconds(line) * count + totals.time;
-  totals.runs = AddRuns(totals.runs, TruncateToInteger(count));
-  if (excludeIo) return;
-  totals.reads = HexWord(line, ReadsColumn) * count + totals.reads;
-  totals.writes = HexWord(line, WritesColumn) * count + totals.writes;
-  totals.misc = HexWord(line, MiscColumn) * count + totals.misc;
+  if (count == Number(1)) {
+    AddLineOfOneRun(totals, line, excludeIo);
+  } else {
+    AddLineWeighted(totals, line, excludeIo, count);
+  }
 }
 
 void FoldIntoOthers(GroupTotals& others, const GroupTotals& group) {
