@@ -1,0 +1,113 @@
+// ReadLine takes a short cut for a line that lies whole in the buffer with the
+// byte after its CR. Here the lines it yields are held to a plain byte-by-byte
+// reading of the rules, over random inputs full of CR, LF, end marks, long
+// lines and lines that cross the buffer's end, for several buffer sizes.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "textio/run_error.h"
+#include "textio/text_stream.h"
+
+namespace velta {
+namespace {
+
+constexpr std::size_t Capacity = 80;
+
+// The rules read one byte at a time: the end of the data reads as the end mark.
+class PlainReader {
+ public:
+  explicit PlainReader(const std::string& data) : data_(data) {}
+
+  bool AtEnd() const { return Next() == EndMark; }
+
+  std::string ReadLine() {
+    std::string text;
+    while (text.size() < Capacity && Next() != '\r' && Next() != EndMark) text += data_[at_++];
+    for (;;) {
+      if (Next() == EndMark) return text;
+      if (data_[at_++] == '\r') break;
+    }
+    if (Next() == '\n') ++at_;
+    return text;
+  }
+
+ private:
+  char Next() const { return at_ < data_.size() ? data_[at_] : EndMark; }
+
+  const std::string& data_;
+  std::size_t at_ = 0;
+};
+
+// The lines as the driver reads them: while not at the end, read a line.
+std::vector<std::string> PlainLines(const std::string& data) {
+  PlainReader reader(data);
+  std::vector<std::string> lines;
+  while (!reader.AtEnd()) lines.push_back(reader.ReadLine());
+  return lines;
+}
+
+std::vector<std::string> StreamLines(const std::string& data, std::size_t bufferSize) {
+  int fd = memfd_create("input", 0);
+  EXPECT_EQ(write(fd, data.data(), data.size()), static_cast<ssize_t>(data.size()));
+  lseek(fd, 0, SEEK_SET);
+  TextStream stream;
+  AttachStream(stream, fd, StreamMode::Input);
+  std::vector<char> storage(bufferSize);
+  SetStreamBuffer(stream, storage.data(), storage.size());
+  std::vector<std::string> lines;
+  char text[Capacity];
+  while (!AtEnd(stream)) lines.emplace_back(text, ReadLine(stream, text, Capacity));
+  EXPECT_EQ(pendingIoError, 0);
+  close(fd);
+  return lines;
+}
+
+// Lines of random lengths (most near a log line's 57 to 63, some empty, some
+// around the capacity, a few longer than a buffer) of bytes that include CR, LF
+// and, rarely, the end mark, with CR LF, CR or LF CR LF line ends.
+std::string RandomInput(std::mt19937_64& random) {
+  static constexpr std::size_t Lengths[] = {57, 63, 0, 1, 15, 16, 17, 79, 80, 81, 200, 10001};
+  std::string data;
+  std::size_t lines = random() % 400;
+  bool withEndMark = random() % 4 == 0;
+  for (std::size_t n = 0; n < lines; ++n) {
+    std::size_t length = Lengths[random() % (n % 50 == 49 ? 12 : 11)];
+    if (random() % 3 == 0) length += random() % 8;
+    for (std::size_t i = 0; i < length; ++i) {
+      std::uint64_t r = random();
+      char c = static_cast<char>('A' + r % 26);
+      if (r % 97 == 0) c = '\n';
+      if (r % 89 == 0) c = static_cast<char>(r >> 32);  // any byte, NUL, CR and 1A included
+      if (withEndMark && r % 20011 == 0) c = EndMark;
+      data += c;
+    }
+    static constexpr const char* Ends[] = {"\r\n", "\r\n", "\r\n", "\r", "\n\r\n", "\r\r\n"};
+    data += Ends[random() % 6];
+  }
+  if (random() % 5 == 0 && !data.empty()) data.resize(data.size() - 1 - random() % 3 % data.size());
+  return data;
+}
+
+TEST(ReadLinePathsTest, LinesAreThoseOfAPlainByteByByteReading) {
+  std::mt19937_64 random(1992);
+  std::size_t lines = 0;
+  for (int n = 0; n < 3000; ++n) {
+    std::string data = RandomInput(random);
+    std::vector<std::string> expected = PlainLines(data);
+    for (std::size_t bufferSize : {std::size_t{10000}, std::size_t{81}, 1 + random() % 300}) {
+      ASSERT_EQ(StreamLines(data, bufferSize), expected)
+          << "input " << n << " of " << data.size() << " bytes, buffer " << bufferSize;
+    }
+    lines += expected.size();
+  }
+  EXPECT_GT(lines, 400'000u);
+}
+
+}  // namespace
+}  // namespace velta
