@@ -317,8 +317,18 @@ void ExactDigits(double m, char digits[DigitCount], int& decimalExponent) {
   // Throughout the Number's range the estimate is good enough for the step
   // above (2^-129 <= m < 2^195). Beyond it the estimate can miss by a digit;
   // there the exponent is corrected and s scaled once more from m.
+  // When the two neighbouring exponents disagree (below 1 at one, 10 after
+  // rounding at the other), m rounds to a power of ten: s is 1 at the upper.
+  int lastStep = 0;
   while (IsBelowOne(s) || IsTenOrMore(s)) {
-    e += IsBelowOne(s) ? -1 : 1;
+    int step = IsBelowOne(s) ? -1 : 1;
+    if (step == -lastStep) {
+      if (step > 0) ++e;
+      s = Scaled{SignificandTop, -(SignificandBits - 1)};
+      break;
+    }
+    lastStep = step;
+    e += step;
     s = ScaleExactly(m, e);
   }
   decimalExponent = e;

@@ -121,7 +121,10 @@ void WriteRequest(TextStream& stream, const char* bytes, std::size_t size) {
         if (interruptRequested >= 2) AbandonOnInterrupt();
         continue;
       }
-      pendingIoError = errno;
+      // A file that takes nothing because the disk or its size limit is full
+      // stored fewer bytes than it was handed, like a short write.
+      bool fileFull = stream.regularFile && (errno == ENOSPC || errno == EFBIG);
+      pendingIoError = fileFull ? ErrorShortWrite : errno;
       return;
     }
     if (stream.regularFile && static_cast<std::size_t>(put) < size) {

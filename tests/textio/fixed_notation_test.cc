@@ -163,6 +163,9 @@ TEST(FixedNotationTest, DoublesBeyondTheNumberRange) {
       {-0x1p-130, 0, 11, "-0.00000000000"},
       {std::numeric_limits<double>::denorm_min(), 9, 2, "     0.00"},
       {-std::numeric_limits<double>::denorm_min(), 9, 2, "    -0.00"},
+      // Rounds to below 1 scaled by 10^39 and to 10 scaled by 10^40.
+      {9.999999999995e-40, 10, 1, "       0.0"},
+      {9.999999999995e-40, 0, 11, "0.00000000000"},
   };
   ExpectRows(std::begin(rows), std::end(rows));
   EXPECT_EQ(Exact(1.7976931348623157e308, 0, 0), "17976931349" + std::string(298, '0'));
