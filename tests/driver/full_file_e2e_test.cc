@@ -16,11 +16,11 @@ TEST(FullFileE2eTest, ALimitAtABlockBoundaryIsError101) {
   const std::string full = testing::RunVelta(input, {"-v", "-i"}).out;
   ASSERT_GT(full.size(), 20000u);
   for (rlim_t limit : {rlim_t{0}, rlim_t{10000}, rlim_t{20000}, rlim_t{15000}}) {
-    testing::RunSpec spec{{"-v", "-i"}, input, [limit] {
+    testing::RunSpec run{{"-v", "-i"}, input, [limit] {
                             struct rlimit size = {limit, limit};
                             setrlimit(RLIMIT_FSIZE, &size);
                           }};
-    testing::RunResult result = testing::RunVelta(spec);
+    testing::RunResult result = testing::RunVelta(run);
     EXPECT_EQ(result.exitCode, 101) << "limit " << limit;
     EXPECT_EQ(result.out, full.substr(0, limit)) << "limit " << limit;
   }

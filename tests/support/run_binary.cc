@@ -38,8 +38,8 @@ std::string ReadAll(int fd) {
 
 }  // namespace
 
-RunResult RunVelta(const RunSpec& spec) {
-  int in = AnonymousFile("stdin", spec.input);
+RunResult RunVelta(const RunSpec& run) {
+  int in = AnonymousFile("stdin", run.input);
   int out = AnonymousFile("stdout", "");
   int err = AnonymousFile("stderr", "");
   pid_t child = fork();
@@ -50,9 +50,9 @@ RunResult RunVelta(const RunSpec& spec) {
     close(in);
     close(out);
     close(err);
-    if (spec.inChild) spec.inChild();
+    if (run.inChild) run.inChild();
     std::vector<char*> argv = {const_cast<char*>(VELTA_BINARY)};
-    for (const std::string& arg : spec.args) argv.push_back(const_cast<char*>(arg.c_str()));
+    for (const std::string& arg : run.args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
     execv(VELTA_BINARY, argv.data());
     _exit(127);

@@ -24,7 +24,7 @@ struct RunSpec {
 };
 
 // Standard input, output and error are anonymous regular files.
-RunResult RunVelta(const RunSpec& spec);
+RunResult RunVelta(const RunSpec& run);
 
 inline RunResult RunVelta(std::string input, std::vector<std::string> args = {}) {
   return RunVelta(RunSpec{std::move(args), std::move(input), {}});
