@@ -218,7 +218,14 @@ std::size_t ReadLine(TextStream& stream, char* text, std::size_t capacity) {
   if (last - stop < 2 || *stop != CarriageReturn)
     return ReadLineAcrossBuffers(stream, text, capacity);
   std::size_t length = std::min(static_cast<std::size_t>(stop - next), capacity);
-  CopyShort(text, next, length);
+  if (length <= 64 && capacity >= 64 && last - next >= 64) {
+    // A log line fits: four disjoint 16-byte moves. Overlapping moves made
+    // the decoders' loads of the line's bytes wait for the stores (5 % of a
+    // run); the bytes after the line are the caller's to overwrite.
+    std::memcpy(text, next, 64);
+  } else {
+    CopyShort(text, next, length);
+  }
   stream.position = static_cast<std::size_t>(stop + 1 - stream.buffer);
   if (stop[1] == LineFeed) ++stream.position;
   return length;
