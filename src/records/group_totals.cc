@@ -21,12 +21,12 @@ std::int32_t AddRuns(std::int32_t runs, std::int32_t more) {
 // so the products, and the test of the count before each, are left out (16
 // instructions fewer a line).
 void AddLineOfOneRun(GroupTotals& totals, std::string_view line, bool excludeIo) {
-  totals.time = ElapsedSeconds(line) + totals.time;
+  totals.time = AddLogField(totals.time, ElapsedSeconds(line));
   totals.runs = AddRuns(totals.runs, 1);
   if (excludeIo) return;
-  totals.reads = HexWord(line, ReadsColumn) + totals.reads;
-  totals.writes = HexWord(line, WritesColumn) + totals.writes;
-  totals.misc = HexWord(line, MiscColumn) + totals.misc;
+  totals.reads = AddLogField(totals.reads, HexWord(line, ReadsColumn));
+  totals.writes = AddLogField(totals.writes, HexWord(line, WritesColumn));
+  totals.misc = AddLogField(totals.misc, HexWord(line, MiscColumn));
 }
 
 // Adds a line's fields, each product value * count formed first and then

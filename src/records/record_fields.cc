@@ -142,7 +142,7 @@ Number ElapsedSeconds(std::string_view line) {
       (DecimalPairAt(fields, HoursColumn) * 3600 + DecimalPairAt(fields, MinutesColumn) * 60) +
       DecimalPairAt(fields, SecondsColumn);
   int hundredths = DecimalPairAt(fields, HundredthsColumn);
-  return Number(whole) + Number(HundredthsInSeconds[hundredths - SmallestPair]);
+  return AddLogField(Number(whole), Number(HundredthsInSeconds[hundredths - SmallestPair]));
 }
 
 Number RecordCount(std::string_view line) {

@@ -37,6 +37,15 @@ class Number {
   }
   friend bool operator==(Number a, Number b) = default;
 
+  // sum + field, where field is one log line's seconds or call count: 0, or at
+  // least 0.01 and below 2^24 in magnitude. operator+'s checks cannot act on
+  // such a sum, so it has none (a tenth of the instructions of a line): near
+  // the largest magnitude the field is below half a unit in the sum's last
+  // place and is absorbed, and a non-zero result is at least 2^-60 in
+  // magnitude (half the field, or a multiple of the last place of terms of
+  // 0.005 or more).
+  friend Number AddLogField(Number sum, Number field) { return Number(sum.value_ + field.value_); }
+
  private:
   // One test on the common path: only out-of-range magnitudes (and zero) take the branch.
   static Number Checked(double result, ErrorSite site) {
