@@ -3,7 +3,7 @@
 // Layout of a fuzz input (missing bytes read as 0):
 //   byte 0       high four bits: the width; low four bits: the decimals
 //   bytes 1-8    a double, little-endian; one outside the number range is
-//                moved into it
+//                moved into it (FormatTime and FormatHex4 also get it as it is)
 //   bytes 9-12   a time in hundredths of a second (taken modulo 100 hours)
 //   byte 13      a run count - 1, for an average time
 //
@@ -228,6 +228,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckFixed(value, width, decimals);
   CheckAnyTime(value);
   CheckHex(value);
+  // The two forms take any finite double, beyond the number range too.
+  if (std::isfinite(raw)) {
+    CheckAnyTime(raw);
+    CheckHex(raw);
+  }
   if (value >= 0 && value < 360000) CheckTimeBelowHundredHours(value);
   CheckTimeFromDigits(hundredths, runs);
   return 0;
