@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include "log_lines.h"
 
@@ -64,40 +65,57 @@ class Output {
 // that reads them, so that a pipe from here measures the reader. The pool
 // gives every command PoolSize distinct times, call counts and run counts.
 constexpr std::size_t PoolSize = 128;
-constexpr std::size_t SlotBytes = 72;  // a whole line, copied in one fixed-size move
+constexpr std::size_t SlotBytes = 80;  // a whole line, copied in fixed-size moves
 static_assert(SlotBytes >= MaxLineBytes);
 
 class LinePool {
  public:
-  LinePool(const std::vector<Command>& commands, Random& random)
-      : slots_(commands.size() * PoolSize * SlotBytes), lengths_(commands.size() * PoolSize) {
-    Clock clock;
-    char key[KeyLength];
-    for (std::size_t c = 0; c < commands.size(); ++c) {
-      PadKey(key, commands[c].name);
-      for (std::size_t i = 0; i < PoolSize; ++i) {
-        std::size_t slot = c * PoolSize + i;
-        lengths_[slot] = static_cast<std::uint8_t>(
-            PutLine(&slots_[slot * SlotBytes], key, commands[c], clock, random));
-      }
-    }
-  }
+  LinePool(const std::vector<Command>& commands, std::uint64_t seed)
+      : commands_(commands),
+        seed_(seed),
+        slots_(new char[commands.size() * PoolSize * SlotBytes]),
+        lengths_(commands.size() * PoolSize),
+        built_(commands.size()) {}
+
   // Copies a line of command c, chosen by pick, with key in front.
-  std::size_t Put(char* out, std::size_t c, std::uint64_t pick, const char* key) const {
+  std::size_t Put(char* out, std::size_t c, std::uint64_t pick, const char* key) {
+    if (!built_[c]) Build(c);
     std::size_t slot = c * PoolSize + pick % PoolSize;
-    std::memcpy(out, &slots_[slot * SlotBytes], SlotBytes);
+    // Sixteen bytes a move: a single 80-byte memcpy became rep movs, which
+    // took two thirds of the generator's time.
+    for (std::size_t i = 0; i < SlotBytes; i += 16)
+      std::memcpy(out + i, &slots_[slot * SlotBytes + i], 16);
     std::memcpy(out, key, KeyLength);
     return lengths_[slot];
   }
 
  private:
-  std::vector<char> slots_;
+  // A command's lines are made when its first line is written, so that the
+  // output starts at once, and from a random source of the command's own, so
+  // that they do not depend on the order of use.
+  void Build(std::size_t c) {
+    Random random(seed_ + 0x9E3779B97F4A7C15ull * (c + 1));
+    Clock clock;
+    char key[KeyLength];
+    PadKey(key, commands_[c].name);
+    for (std::size_t i = 0; i < PoolSize; ++i) {
+      std::size_t slot = c * PoolSize + i;
+      lengths_[slot] = static_cast<std::uint8_t>(
+          PutLine(&slots_[slot * SlotBytes], key, commands_[c], clock, random));
+    }
+    built_[c] = true;
+  }
+
+  const std::vector<Command>& commands_;
+  std::uint64_t seed_;
+  std::unique_ptr<char[]> slots_;
   std::vector<std::uint8_t> lengths_;
+  std::vector<bool> built_;
 };
 
 // The commands in sorted order, each in one block of as many lines as its
 // weight asks for; the last command fills up to the size.
-void WriteGrouped(const std::vector<Command>& commands, const LinePool& pool, std::uint64_t bytes,
+void WriteGrouped(const std::vector<Command>& commands, LinePool& pool, std::uint64_t bytes,
                   Random& random) {
   Output out;
   double plannedLines = static_cast<double>(bytes) / PlannedLineBytes;
@@ -114,7 +132,7 @@ void WriteGrouped(const std::vector<Command>& commands, const LinePool& pool, st
 
 // Every line its own key: the first four bytes of a command's name (the
 // commands taking turns in sorted blocks), then the line number in base 36.
-void WriteSingles(const std::vector<Command>& commands, const LinePool& pool, std::uint64_t bytes,
+void WriteSingles(const std::vector<Command>& commands, LinePool& pool, std::uint64_t bytes,
                   Random& random) {
   static constexpr char Base36[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
   Output out;
@@ -191,7 +209,7 @@ int main(int argc, char** argv) {
   fcntl(STDOUT_FILENO, F_SETPIPE_SZ, 1 << 20);
   Random random(seed);
   std::vector<Command> commands = MakeCommands(commandCount, random);
-  LinePool pool(commands, random);
+  LinePool pool(commands, seed);
   if (singles) {
     WriteSingles(commands, pool, bytes, random);
   } else {
