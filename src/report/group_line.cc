@@ -1,5 +1,8 @@
 #include "report/group_line.h"
 
+#include <cmath>
+#include <cstdint>
+
 #include "records/record_layout.h"
 #include "report/time_hex_forms.h"
 #include "textio/fixed_notation.h"
@@ -31,11 +34,24 @@ void AppendRunsAndName(TextBuffer& out, const GroupTotals& totals, std::string_v
   out.Append(name);
 }
 
+// The fixed notation of an average count with no decimals. A whole average,
+// as every group of one run has, is written as its integer text: for a whole
+// number within the 32-bit range, exact in 40 bits and of at most ten digits,
+// WriteFixed gives the same text, at five times the cost.
+void AppendAverageCount(TextBuffer& out, Number average) {
+  double value = average.value();
+  if (value == std::trunc(value) && std::fabs(value) < 2147483648.0) {
+    WriteInteger(out, static_cast<std::int32_t>(value), AverageCountWidth);
+  } else {
+    WriteFixed(out, average, AverageCountWidth, 0);
+  }
+}
+
 void AppendStandard(TextBuffer& out, const GroupTotals& totals, std::string_view name) {
   Number runs(totals.runs);
   AppendTimes(out, totals, runs);
   for (Number sum : {totals.reads, totals.writes, totals.misc}) {
-    WriteFixed(out, sum / runs, AverageCountWidth, 0);
+    AppendAverageCount(out, sum / runs);
     out.Append(' ');
   }
   AppendRunsAndName(out, totals, name);

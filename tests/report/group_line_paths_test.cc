@@ -1,0 +1,125 @@
+// The standard layout writes a whole average count with WriteInteger instead
+// of WriteFixed. Here the two are held equal for whole numbers of the 32-bit
+// range, and whole lines are held to the same line built with WriteFixed for
+// every number, over hundreds of thousands of random groups.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "records/group_totals.h"
+#include "report/group_line.h"
+#include "textio/fixed_notation.h"
+#include "textio/number_text.h"
+#include "textio/text_buffer.h"
+
+namespace velta {
+namespace {
+
+std::string Fixed(double value, std::size_t width, int decimals) {
+  TextBuffer out;
+  WriteFixed(out, Number(value), width, decimals);
+  return std::string(out.View());
+}
+
+std::string FixedExact(double value, std::size_t width, int decimals) {
+  TextBuffer out;
+  WriteFixedExact(out, Number(value), width, decimals);
+  return std::string(out.View());
+}
+
+std::string Integer(std::int32_t value, std::size_t width) {
+  TextBuffer out;
+  WriteInteger(out, value, width);
+  return std::string(out.View());
+}
+
+// The standard line with every number through WriteFixed, as the layout
+// defines it.
+std::string PlainStandardLine(const GroupTotals& totals, std::string_view name) {
+  Number runs(totals.runs);
+  TextBuffer out;
+  WriteFixed(out, totals.time, 10, 1);
+  out.Append(' ');
+  WriteFixed(out, totals.time / runs, 9, 2);
+  out.Append(' ');
+  for (Number sum : {totals.reads, totals.writes, totals.misc}) {
+    WriteFixed(out, sum / runs, 7, 0);
+    out.Append(' ');
+  }
+  WriteInteger(out, totals.runs, 6);
+  out.Append("   ");
+  out.Append(name);
+  return std::string(out.View());
+}
+
+TEST(GroupLinePathsTest, WholeNumbersReadTheSameAsIntegers) {
+  std::vector<double> values = {0, 2147483647.0, -2147483647.0, -2147483648.0};
+  for (double power = 1; power < 3e9; power *= 10) {
+    for (double near : {power - 1, power, power + 1}) {
+      values.push_back(near);
+      values.push_back(-near);
+    }
+  }
+  for (double power = 1; power < 3e9; power *= 2) {
+    values.push_back(power);
+    values.push_back(-power);
+  }
+  std::mt19937_64 random(42);
+  for (int n = 0; n < 1'000'000; ++n) {
+    auto whole = static_cast<std::int32_t>(random());
+    values.push_back(n % 2 ? whole
+                           : std::trunc(std::ldexp(static_cast<double>(whole),
+                                                   -static_cast<int>(random() % 31))));
+  }
+  for (double value : values) {
+    if (!(std::fabs(value) < 2147483648.0)) continue;
+    std::string expected = Fixed(value, 7, 0);
+    ASSERT_EQ(Integer(static_cast<std::int32_t>(value), 7), expected) << value;
+    ASSERT_EQ(FixedExact(value, 7, 0), expected) << value;
+  }
+}
+
+// Sums as groups make them: whole counts, counts weighted by fractions,
+// negative counts, and sums near the edges of the whole-number path.
+double RandomSum(std::mt19937_64& random) {
+  switch (random() % 6) {
+    case 0:
+      return static_cast<double>(random() % 65536);
+    case 1:
+      return static_cast<double>(random() % 65536) * 2.5;
+    case 2:
+      return -static_cast<double>(random() % 65536);
+    case 3:
+      return std::ldexp(static_cast<double>(random() % 1000), 21 + static_cast<int>(random() % 14));
+    case 4:
+      return 2147483648.0 + static_cast<double>(static_cast<int>(random() % 5) - 2);
+    default:
+      return static_cast<double>(random() >> 11) * 0x1p-20;
+  }
+}
+
+TEST(GroupLinePathsTest, StandardLinesMatchTheLineOfWriteFixed) {
+  std::mt19937_64 random(7);
+  for (int n = 0; n < 400'000; ++n) {
+    GroupTotals totals;
+    static constexpr std::int32_t Runs[] = {1, 1, 1, 2, 3, 7, 10, -1, 32767, 100000};
+    totals.runs = Runs[random() % 10];
+    totals.time = Number(static_cast<double>(random() % 3600000) / 100);
+    totals.reads = Number(RandomSum(random));
+    totals.writes = Number(RandomSum(random));
+    totals.misc = Number(RandomSum(random));
+    TextBuffer out;
+    FormatGroupLine(out, LineLayout::Standard, totals, "NAME        ", "");
+    ASSERT_EQ(std::string(out.View()), PlainStandardLine(totals, "NAME        "))
+        << totals.runs << " runs, " << totals.reads.value() << " " << totals.writes.value() << " "
+        << totals.misc.value();
+  }
+}
+
+}  // namespace
+}  // namespace velta
