@@ -5,15 +5,20 @@
 #
 # Builds Release with -DVELTA_BENCH=ON, generates the logs under WORKDIR
 # (default /tmp/velta-bench; about 2.2 GB of files, never in the repository),
-# then runs every command once per round, RUNS rounds (default 5), so that
-# each round puts all commands side by side. Prints a table of medians and the
+# then runs every command in each of RUNS rounds (default 5), so that each
+# round puts all commands side by side. Prints a table of medians and the
 # ratios the program is held to. Wall times are whole-process times taken
 # around each command; peak RSS is /usr/bin/time's maximum resident set size.
+# Needs cmake, a C++20 compiler, dd, wc, mawk (gawk too if present) and GNU
+# time; Google Benchmark only for the micro-benchmarks, which are not run here.
 #
 # Standard output of velta goes to /dev/null for the realistic logs (a few
-# hundred report lines), and to a regular file for the log whose every line
-# is a new command: /dev/null is a character device, where every report line
-# is written out on its own.
+# hundred report lines), and through a pipe to cat >/dev/null for the log
+# whose every line is a new command: /dev/null is a character device, where
+# every report line would be written out on its own, and a regular file would
+# leave a gigabyte of dirty pages to slow the runs after it. The runs under a
+# second (velta, dd and wc on 1 GB, the 1 MB and 100 MB runs) are made three
+# times a round.
 set -euo pipefail
 
 runs=5
@@ -55,15 +60,18 @@ bytes_10g=$("$gen" --bytes 10G | wc -c)
 # Warm the page cache.
 cat "$logs"/*.log >/dev/null
 
-# measure LABEL COMMAND...: one run, its wall nanoseconds and peak KiB
+# Microseconds from bash's own clock: no process is started to read it.
+now() { echo "${EPOCHREALTIME/./}"; }
+
+# measure LABEL COMMAND...: one run, its wall microseconds and peak KiB
 # appended to $times/LABEL. Redirections given after the call apply to it.
 measure() {
   local label=$1
   shift
   local t0 t1
-  t0=$(date +%s%N)
+  t0=$(now)
   /usr/bin/time -f %M -o "$work/rss" "$@"
-  t1=$(date +%s%N)
+  t1=$(now)
   echo "$((t1 - t0)) $(tail -n 1 "$work/rss")" >>"$times/$label"
 }
 
@@ -72,9 +80,9 @@ measure() {
 measure_pipe() {
   local label=$1 size=$2
   local t0 t1
-  t0=$(date +%s%N)
+  t0=$(now)
   "$gen" --bytes "$size" | /usr/bin/time -f %M -o "$work/rss" "$velta" -v >/dev/null 2>&1
-  t1=$(date +%s%N)
+  t1=$(now)
   echo "$((t1 - t0)) $(tail -n 1 "$work/rss")" >>"$times/$label"
 }
 
@@ -83,18 +91,20 @@ command -v gawk >/dev/null && awks+=(gawk)
 
 for ((round = 1; round <= runs; round++)); do
   echo "round $round of $runs" >&2
-  measure velta_1g "$velta" -v <"$logs/r1g.log" >/dev/null 2>&1
-  measure dd_1g dd if="$logs/r1g.log" of=/dev/null bs=10000 2>/dev/null
-  measure wc_1g wc -l <"$logs/r1g.log" >/dev/null
+  for repeat in 1 2 3; do
+    measure velta_1g "$velta" -v <"$logs/r1g.log" >/dev/null 2>&1
+    measure dd_1g dd if="$logs/r1g.log" of=/dev/null bs=10000 2>/dev/null
+    measure wc_1g wc -l <"$logs/r1g.log" >/dev/null
+    measure velta_1m "$velta" -v <"$logs/r1m.log" >/dev/null 2>&1
+    measure velta_100m "$velta" -v <"$logs/r100m.log" >/dev/null 2>&1
+    measure_pipe pipe_100m 100M
+  done
   for a in "${awks[@]}"; do
     LC_ALL=C measure "${a}_1g" "$a" -f "$awkprog" <"$logs/r1g.log" >/dev/null
   done
-  measure singles_1g "$velta" -v <"$logs/s1g.log" >"$work/singles.report" 2>/dev/null
-  measure velta_1m "$velta" -v <"$logs/r1m.log" >/dev/null 2>&1
-  measure velta_100m "$velta" -v <"$logs/r100m.log" >/dev/null 2>&1
-  measure_pipe pipe_100m 100M
   measure_pipe pipe_1g 1G
   measure_pipe pipe_10g 10G
+  measure singles_1g "$velta" -v <"$logs/s1g.log" 2>/dev/null | cat >/dev/null
 done
 
 size_of() { stat -c %s "$logs/$1"; }
@@ -107,20 +117,25 @@ declare -A input=(
 
 # median COLUMN FILE: the median of one column (1 time, 2 peak KiB).
 median() { cut -d' ' -f"$1" "$2" | sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
-seconds() { awk -v ns="$(median 1 "$times/$1")" 'BEGIN {printf "%.3f", ns / 1e9}'; }
-mbps() { awk -v ns="$(median 1 "$times/$1")" -v b="${input[$1]}" 'BEGIN {printf "%.0f", b / ns * 1e3}'; }
+seconds() { awk -v us="$(median 1 "$times/$1")" 'BEGIN {printf "%.3f", us / 1e6}'; }
+mbps() { awk -v us="$(median 1 "$times/$1")" -v b="${input[$1]}" 'BEGIN {printf "%.0f", b / us}'; }
 # pair_ratio A B: the median over the rounds of time(A) / time(B).
 pair_ratio() {
   paste -d' ' "$times/$1" "$times/$2" | awk '{print $1 / $3}' | sort -n |
     awk '{v[NR] = $1} END {printf "%.2f", v[int((NR + 1) / 2)]}'
 }
-ns_per_byte() { awk -v ns="$(median 1 "$times/$1")" -v b="${input[$1]}" 'BEGIN {printf "%.3f", ns / b}'; }
+# median_ratio A B: median time(A) / median time(B), for commands run a
+# different number of times a round.
+median_ratio() {
+  awk -v a="$(median 1 "$times/$1")" -v b="$(median 1 "$times/$2")" 'BEGIN {printf "%.2f", a / b}'
+}
+ns_per_byte() { awk -v us="$(median 1 "$times/$1")" -v b="${input[$1]}" 'BEGIN {printf "%.3f", us * 1e3 / b}'; }
 
 declare -A what=(
   [velta_1g]="velta -v <1 GB log >/dev/null" [dd_1g]="dd bs=10000, 1 GB log"
   [wc_1g]="wc -l, 1 GB log" [mawk_1g]="mawk -f bench/aggregate.awk, 1 GB log"
   [gawk_1g]="gawk -f bench/aggregate.awk, 1 GB log"
-  [singles_1g]="velta -v, 1 GB, every line a new command, >regular file"
+  [singles_1g]="velta -v, 1 GB, a new command every line, | cat"
   [velta_1m]="velta -v <1 MB log" [velta_100m]="velta -v <100 MB log"
   [pipe_100m]="generator | velta -v, 100 MB" [pipe_1g]="generator | velta -v, 1 GB"
   [pipe_10g]="generator | velta -v, 10 GB"
@@ -147,11 +162,11 @@ rss_spread=$(printf '%s\n' "$rss_1m" "$rss_1g" "$rss_10g" | sort -n | awk 'NR ==
 spread() { printf '%s\n' "$@" | sort -n | awk 'NR == 1 {lo = $1} {hi = $1} END {printf "%.1f", (hi / lo - 1) * 100}'; }
 
 echo
-echo "Targets (ratios are medians of the per-round ratios):"
-echo "1. 1 GB log: velta / dd bs=10000 = $(pair_ratio velta_1g dd_1g) (at most 2.0);" \
-  "mawk / velta = $(pair_ratio mawk_1g velta_1g) (at least 25)"
+echo "Targets:"
+echo "1. 1 GB log: velta / dd bs=10000 = $(pair_ratio velta_1g dd_1g) (at most 2.0; median of the" \
+  "ratios of runs side by side); mawk / velta = $(median_ratio mawk_1g velta_1g) (at least 25)"
 if [[ -s $times/gawk_1g ]]; then
-  echo "   gawk / velta = $(pair_ratio gawk_1g velta_1g)"
+  echo "   gawk / velta = $(median_ratio gawk_1g velta_1g)"
 fi
 echo "2. every line a new command: $(mbps singles_1g) MB/s of input (at least 400)"
 echo "3. peak RSS: largest $rss_max KiB (at most 4096); 1 MB $rss_1m, 1 GB $rss_1g," \
