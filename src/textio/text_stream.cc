@@ -36,6 +36,13 @@ unsigned CrOrEndMarkBits(const char* p) {
   const __m128i mark = _mm_cmpeq_epi8(bytes, _mm_set1_epi8(EndMark));
   return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(cr, mark)));
 }
+
+// One bit per byte of the 64 at p, set where the byte is a CR or the end mark.
+std::uint64_t CrOrEndMarkBits64(const char* p) {
+  return CrOrEndMarkBits(p) | std::uint64_t{CrOrEndMarkBits(p + 16)} << 16 |
+         std::uint64_t{CrOrEndMarkBits(p + 32)} << 32 |
+         std::uint64_t{CrOrEndMarkBits(p + 48)} << 48;
+}
 #endif
 
 // The first CR or end mark in [p, e), or e. Both bytes are looked for in one
@@ -45,9 +52,7 @@ unsigned CrOrEndMarkBits(const char* p) {
 const char* FindCrOrEndMark(const char* p, const char* e) {
 #if defined(__SSE2__)
   while (e - p >= 64) {
-    std::uint64_t hits = CrOrEndMarkBits(p) | std::uint64_t{CrOrEndMarkBits(p + 16)} << 16 |
-                         std::uint64_t{CrOrEndMarkBits(p + 32)} << 32 |
-                         std::uint64_t{CrOrEndMarkBits(p + 48)} << 48;
+    std::uint64_t hits = CrOrEndMarkBits64(p);
     if (hits != 0) return p + std::countr_zero(hits);
     p += 64;
   }
@@ -209,23 +214,34 @@ void SetStreamBuffer(TextStream& stream, char* storage, std::size_t size) {
 
 std::size_t ReadLine(TextStream& stream, char* text, std::size_t capacity) {
   if (pendingIoError != 0) return 0;
-  // Nearly every line lies in the buffer with the byte after its CR: one scan,
-  // one copy and no read request (ReadLine from 157 to 101 instructions a line
-  // on a 20 MB log).
   const char* next = stream.buffer + stream.position;
   const char* last = stream.buffer + stream.end;
+#if defined(__SSE2__)
+  // A log line: its CR among the next 64 bytes, the byte after it in the
+  // buffer, and room for 64 bytes in text. One inline test of 64 bytes and
+  // one 64-byte copy, in four disjoint moves: overlapping moves made the
+  // decoders' loads of the line's bytes wait for the stores (5 % of a run);
+  // the bytes after the line are the caller's to overwrite.
+  if (last - next > 64 && capacity >= 64) {
+    if (std::uint64_t hits = CrOrEndMarkBits64(next); hits != 0) {
+      const char* stop = next + std::countr_zero(hits);
+      if (*stop == CarriageReturn) {
+        std::memcpy(text, next, 64);
+        stream.position = static_cast<std::size_t>(stop + 1 - stream.buffer);
+        if (stop[1] == LineFeed) ++stream.position;
+        return static_cast<std::size_t>(stop - next);
+      }
+    }
+  }
+#endif
+  // Any other line that lies in the buffer with the byte after its CR: one
+  // scan, one copy and no read request (ReadLine from 157 to 101 instructions
+  // a line on a 20 MB log).
   const char* stop = FindCrOrEndMark(next, last);
   if (last - stop < 2 || *stop != CarriageReturn)
     return ReadLineAcrossBuffers(stream, text, capacity);
   std::size_t length = std::min(static_cast<std::size_t>(stop - next), capacity);
-  if (length <= 64 && capacity >= 64 && last - next >= 64) {
-    // A log line fits: four disjoint 16-byte moves. Overlapping moves made
-    // the decoders' loads of the line's bytes wait for the stores (5 % of a
-    // run); the bytes after the line are the caller's to overwrite.
-    std::memcpy(text, next, 64);
-  } else {
-    CopyShort(text, next, length);
-  }
+  CopyShort(text, next, length);
   stream.position = static_cast<std::size_t>(stop + 1 - stream.buffer);
   if (stop[1] == LineFeed) ++stream.position;
   return length;
