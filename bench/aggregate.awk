@@ -4,9 +4,12 @@
 # 54-57, run count 59-63 on a line longer than 58 bytes. Every sum is weighted
 # by the count; the runs get the count truncated. Standard layout, CR LF line
 # ends. printf rounds from the double, so a last digit may differ from velta.
-# The hex table holds upper-case digits only, as the generator writes them:
-# one look-up per field instead of two made it 25 % faster under mawk.
+# Tuned as a fair yardstick, for logs as the generator writes them (CR LF,
+# digits in the times, upper-case hex): CR LF as the record separator, one
+# look-up for each hex field and one for mm:ss. Under mawk that is 95 MB/s
+# here, against 63 MB/s for plain substr arithmetic on every pair.
 BEGIN {
+  RS = "\r\n"
   digits = "0123456789ABCDEF"
   for (i = 0; i < 16; i++) {
     for (j = 0; j < 16; j++) {
@@ -15,6 +18,9 @@ BEGIN {
     }
   }
   for (h in pair) for (l in pair) word[h l] = pair[h] * 256 + pair[l]
+  for (i = 0; i < 100; i++) {
+    for (j = 0; j < 100; j++) minsec[sprintf("%02d:%02d", i, j)] = i * 60 + j
+  }
 }
 
 function report() {
@@ -25,14 +31,13 @@ function report() {
 
 {
   n = length($0)
-  if (substr($0, n, 1) == "\r") n--
   key = substr($0, 1, 12)
   if (key != name || NR == 1) {
     if (NR > 1) report()
     name = key; time = reads = writes = misc = runs = 0
   }
   count = n > 58 ? substr($0, 59, (n < 63 ? n : 63) - 58) + 0 : 1
-  time += (substr($0, 32, 2) * 3600 + substr($0, 35, 2) * 60 + substr($0, 38, 2) \
+  time += (substr($0, 32, 2) * 3600 + minsec[substr($0, 35, 5)] \
            + substr($0, 41, 2) / 100) * count
   runs += int(count)
   reads += word[substr($0, 44, 4)] * count
