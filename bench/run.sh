@@ -16,9 +16,10 @@
 # hundred report lines), and through a pipe to cat >/dev/null for the log
 # whose every line is a new command: /dev/null is a character device, where
 # every report line would be written out on its own, and a regular file would
-# leave a gigabyte of dirty pages to slow the runs after it. The runs under a
-# second (velta, dd and wc on 1 GB, the 1 MB and 100 MB runs) are made three
-# times a round.
+# leave a gigabyte of dirty pages to slow the runs after it. The runs of about
+# a second or less (everything but awk, the 10 GB pipe and the worst shape)
+# are made three times a round: through a pipe a run's time varies by a third
+# on a busy machine.
 set -euo pipefail
 
 runs=5
@@ -98,11 +99,11 @@ for ((round = 1; round <= runs; round++)); do
     measure velta_1m "$velta" -v <"$logs/r1m.log" >/dev/null 2>&1
     measure velta_100m "$velta" -v <"$logs/r100m.log" >/dev/null 2>&1
     measure_pipe pipe_100m 100M
+    measure_pipe pipe_1g 1G
   done
   for a in "${awks[@]}"; do
     LC_ALL=C measure "${a}_1g" "$a" -f "$awkprog" <"$logs/r1g.log" >/dev/null
   done
-  measure_pipe pipe_1g 1G
   measure_pipe pipe_10g 10G
   measure singles_1g "$velta" -v <"$logs/s1g.log" 2>/dev/null | cat >/dev/null
 done
