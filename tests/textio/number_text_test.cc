@@ -13,6 +13,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "textio/run_error.h"
 
@@ -259,6 +260,35 @@ TEST(IntegerTextTest, WriteIntegerRightAlignsAndNeverCuts) {
     // Appended after what the buffer already held.
     EXPECT_EQ(out.View().substr(0, 1), "|");
     EXPECT_EQ(out.View().substr(1), row.text) << row.value << " in " << row.width;
+  }
+}
+
+// WriteInteger puts its digits straight into place; held here to the text of
+// IntegerToText behind the blanks of the width, at every digit count.
+TEST(IntegerTextTest, WriteIntegerIsIntegerToTextAligned) {
+  std::mt19937 random(1992);
+  std::vector<std::int32_t> values = {0,
+                                      9,
+                                      10,
+                                      99,
+                                      100,
+                                      999999999,
+                                      1000000000,
+                                      std::numeric_limits<std::int32_t>::max(),
+                                      std::numeric_limits<std::int32_t>::min()};
+  for (int i = 0; i < 200000; ++i) {
+    values.push_back(static_cast<std::int32_t>(random()) >> (random() % 32));
+  }
+  for (std::int32_t value : values) {
+    for (std::size_t width : {0, 1, 6, 7, 12}) {
+      TextBuffer out;
+      WriteInteger(out, value, width);
+      const IntegerText integer = IntegerToText(value);
+      std::string_view text = integer.View();
+      std::string expected(width > text.size() ? width - text.size() : 0, ' ');
+      expected += text;
+      ASSERT_EQ(out.View(), expected) << value << " in " << width;
+    }
   }
 }
 
