@@ -48,7 +48,8 @@ void SetStreamBuffer(TextStream& stream, char* storage, std::size_t size);
 
 // Reads the next line into text, keeping at most capacity bytes; the rest of
 // the line and its line end are passed over. Returns the length kept; at the
-// end of the input the text is empty.
+// end of the input the text is empty. text must hold capacity bytes: bytes
+// after the returned length may be overwritten.
 std::size_t ReadLine(TextStream& stream, char* text, std::size_t capacity);
 
 // True when the next byte is the end mark or the data is exhausted. Consumes

@@ -18,15 +18,6 @@ namespace {
 
 using testing::ActivityLine;
 
-std::vector<std::string> ReportLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
-    lines.push_back(text.substr(start, end - start));
-  EXPECT_EQ(start, text.size()) << "the report ends with a line end";
-  return lines;
-}
-
 // The run count of a summary line: its text from column 59.
 long RunsOf(const std::string& line) { return std::stol(line.substr(58)); }
 
@@ -56,7 +47,7 @@ TEST(SummaryOfSummariesE2eTest, ThreeRoundsKeepRunCountsAndCounts) {
   for (int round = 0; round < 3; ++round) {
     testing::RunResult result = testing::RunVelta(input, {"-s"});
     ASSERT_EQ(result.exitCode, 0) << "round " << round + 1;
-    rounds.push_back(ReportLines(result.out));
+    rounds.push_back(testing::ReportLines(result.out));
     input = result.out;
   }
 

@@ -13,16 +13,6 @@
 namespace velta {
 namespace {
 
-std::vector<std::string> SplitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
-    lines.push_back(text.substr(start, end - start));
-  }
-  EXPECT_EQ(start, text.size()) << "the report ends with a line end";
-  return lines;
-}
-
 TEST(SummaryRoundTripE2eTest, ASummaryReadsBackAsTheSameGroups) {
   std::string log = testing::ReadFile(VELTA_SOURCE_DIR "/examples/activity.log");
   ASSERT_FALSE(log.empty());
@@ -30,8 +20,8 @@ TEST(SummaryRoundTripE2eTest, ASummaryReadsBackAsTheSameGroups) {
   testing::RunResult second = testing::RunVelta(first.out, {"-s"});
   ASSERT_EQ(first.exitCode, 0);
   ASSERT_EQ(second.exitCode, 0);
-  std::vector<std::string> once = SplitLines(first.out);
-  std::vector<std::string> twice = SplitLines(second.out);
+  std::vector<std::string> once = testing::ReportLines(first.out);
+  std::vector<std::string> twice = testing::ReportLines(second.out);
   ASSERT_EQ(once.size(), twice.size());
   ASSERT_GE(once.size(), 12u);
   for (std::size_t i = 0; i < once.size(); ++i) {

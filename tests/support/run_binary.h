@@ -33,6 +33,10 @@ inline RunResult RunVelta(std::string input, std::vector<std::string> args = {})
 // The banner line as the console shows it.
 inline const std::string BannerLine = "VELTA v1.3 (3/6/92 WLM)\r\n";
 
+// The lines of a report, without their CR LF; a report that does not end with
+// a line end fails the calling test.
+std::vector<std::string> ReportLines(const std::string& text);
+
 // Reads a whole file; empty when it does not exist.
 std::string ReadFile(const std::string& path);
 
