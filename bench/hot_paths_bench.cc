@@ -14,6 +14,7 @@
 #include "report/group_line.h"
 #include "report/time_hex_forms.h"
 #include "textio/fixed_notation.h"
+#include "textio/number_text.h"
 #include "textio/text_buffer.h"
 #include "textio/text_stream.h"
 
@@ -159,29 +160,49 @@ void BM_WriteFixedExact(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteFixedExact);
 
-// A whole group line, built from one group of a few lines, in each layout.
+// WriteInteger as the call averages and run counts of a report meet it.
+void BM_WriteInteger(benchmark::State& state) {
+  loggen::Random random(5);
+  std::vector<std::int32_t> values(4096);
+  for (std::int32_t& value : values) value = static_cast<std::int32_t>(random.Below(5000));
+  velta::TextBuffer out;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    out.Clear();
+    velta::WriteInteger(out, values[i], 7);
+    benchmark::DoNotOptimize(out.View().data());
+    if (++i == values.size()) i = 0;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_WriteInteger);
+
+// A whole group line in each layout, built from groups of one line (the log
+// where every line is a new command) or of four.
 void BM_FormatGroupLine(benchmark::State& state) {
   auto layout = static_cast<velta::LineLayout>(state.range(0));
+  auto linesPerGroup = static_cast<std::size_t>(state.range(1));
   std::vector<std::string> lines = MakeLines(4096);
-  std::vector<velta::GroupTotals> groups(lines.size() / 4);
+  std::vector<velta::GroupTotals> groups(lines.size() / linesPerGroup);
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    velta::AccumulateRecord(groups[i / 4], lines[i], false);
+    velta::AccumulateRecord(groups[i / linesPerGroup], lines[i], false);
   }
   velta::TextBuffer out;
   std::size_t i = 0;
   for (auto _ : state) {
     out.Clear();
-    velta::FormatGroupLine(out, layout, groups[i], std::string_view(lines[4 * i]).substr(0, 12),
-                           lines[4 * i]);
+    std::string_view first = lines[linesPerGroup * i];
+    velta::FormatGroupLine(out, layout, groups[i], first.substr(0, 12), first);
     benchmark::DoNotOptimize(out.View().data());
     if (++i == groups.size()) i = 0;
   }
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_FormatGroupLine)
-    ->Arg(static_cast<int>(velta::LineLayout::Standard))
-    ->Arg(static_cast<int>(velta::LineLayout::Short))
-    ->Arg(static_cast<int>(velta::LineLayout::Summary))
-    ->ArgName("layout");
+    ->ArgsProduct({{static_cast<int>(velta::LineLayout::Standard),
+                    static_cast<int>(velta::LineLayout::Short),
+                    static_cast<int>(velta::LineLayout::Summary)},
+                   {1, 4}})
+    ->ArgNames({"layout", "lines"});
 
 }  // namespace

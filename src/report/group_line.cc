@@ -21,10 +21,21 @@ constexpr std::size_t AverageCountWidth = 7;
 constexpr std::size_t RunsWidth = 6;
 constexpr std::string_view NameGap = "   ";
 
+// sum / runs. x / 1 is x for every sum (in range, and 0 or above the smallest
+// magnitude): a group of one run, every group of a log of new commands,
+// skips the division.
+Number Average(Number sum, const GroupTotals& totals, Number runs) {
+  return totals.runs == 1 ? sum : sum / runs;
+}
+
 void AppendTimes(TextBuffer& out, const GroupTotals& totals, Number runs) {
-  WriteFixed(out, totals.time, TimeSumWidth, TimeSumDecimals);
+  FixedScaling timeSum = ScaleForFixed(totals.time);
+  WriteFixed(out, timeSum, TimeSumWidth, TimeSumDecimals);
   out.Append(' ');
-  WriteFixed(out, totals.time / runs, AverageTimeWidth, AverageTimeDecimals);
+  // The average of one run is the sum itself, scaled once for both columns.
+  FixedScaling average =
+      totals.runs == 1 ? timeSum : ScaleForFixed(Average(totals.time, totals, runs));
+  WriteFixed(out, average, AverageTimeWidth, AverageTimeDecimals);
   out.Append(' ');
 }
 
@@ -51,7 +62,7 @@ void AppendStandard(TextBuffer& out, const GroupTotals& totals, std::string_view
   Number runs(totals.runs);
   AppendTimes(out, totals, runs);
   for (Number sum : {totals.reads, totals.writes, totals.misc}) {
-    AppendAverageCount(out, sum / runs);
+    AppendAverageCount(out, Average(sum, totals, runs));
     out.Append(' ');
   }
   AppendRunsAndName(out, totals, name);

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "textio/decimal_digits.h"
+
 namespace velta {
 namespace {
 
@@ -20,14 +22,6 @@ constexpr std::uint64_t SignificandLimit = std::uint64_t{1} << SignificandBits; 
 constexpr int DigitCount = 12;
 constexpr int MaxKeptDigits = DigitCount - 1;
 constexpr int MaxDecimals = 11;
-
-// 10^0 to 10^19, all within 64 bits.
-constexpr auto PowersOfTen = [] {
-  std::array<std::uint64_t, 20> powers{};
-  powers[0] = 1;
-  for (std::size_t i = 1; i < powers.size(); ++i) powers[i] = powers[i - 1] * 10;
-  return powers;
-}();
 
 // The scaled value: significand * 2^exponent, significand in [2^39, 2^40).
 struct Scaled {
@@ -351,38 +345,126 @@ void CheckFinite(double value) {
 }
 
 // ---------------------------------------------------------------------------
-// The fast path: where |E| <= 19 the scaling fits in 128 bits.
+// The fast path: where |E| <= 22, one rounded double product gives the 40-bit
+// scaled value, with few exceptions.
 
-constexpr char DigitPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
+constexpr int LargestFastExponent = 22;
 
-// The scaled value s in [1, 10) and E of m (> 0), or false where the fast
-// scaling does not apply.
+// 10^-22 to 10^22 as doubles, 10^k at index k + 22: exact for k >= 0, the
+// correctly rounded reciprocal of the exact 10^-k below. A product costs a
+// quarter of the latency of a division.
+constexpr auto ScalingFactors = [] {
+  std::array<double, 2 * LargestFastExponent + 1> factors{};
+  double power = 1;
+  for (int k = 0; k <= LargestFastExponent; ++k) {
+    factors[LargestFastExponent + k] = power;
+    factors[LargestFastExponent - k] = 1 / power;
+    power *= 10;
+  }
+  return factors;
+}();
+
+// The bits a double carries below the 40 that are kept.
+constexpr int DroppedBits = 53 - SignificandBits;
+constexpr std::uint64_t DroppedMask = (std::uint64_t{1} << DroppedBits) - 1;
+constexpr std::uint64_t DroppedHalf = std::uint64_t{1} << (DroppedBits - 1);
+// How near, in units of the double's last place, the product may lie to a
+// midpoint of two 40-bit values before the exact path has to decide.
+constexpr std::uint64_t MidpointMargin = 2;
+
+// Rounds a 53-bit significand times 2^exponent to 40 bits, ties away from zero.
+Scaled RoundDoubleSignificand(std::uint64_t significand, int exponent) {
+  std::uint64_t rounded = (significand + DroppedHalf) >> DroppedBits;
+  exponent += DroppedBits;
+  if (rounded == SignificandLimit) {
+    rounded = SignificandTop;
+    ++exponent;
+  }
+  return Scaled{rounded, exponent};
+}
+
+// TimesTen in 64 bits: the product of a 40-bit significand and 10 has 43 or
+// 44 bits.
+Scaled TimesTenFast(const Scaled& s) {
+  std::uint64_t product = s.significand * 10;
+  int drop = (product >> 43) != 0 ? 4 : 3;
+  std::uint64_t rounded = (product + (std::uint64_t{1} << (drop - 1))) >> drop;
+  int exponent = s.exponent + drop;
+  if (rounded == SignificandLimit) {
+    rounded = SignificandTop;
+    ++exponent;
+  }
+  return Scaled{rounded, exponent};
+}
+
+// The scaled value s and E of m (> 0), or false where the fast scaling does
+// not apply. p = m * 10^-E is the product of m and a rounded factor, rounded
+// again: within 2 units of its last place of the exact value. Rounding p to
+// 40 bits rounds the exact value the same way unless p lies that near a
+// midpoint between two 40-bit values; there (about one value in 1600) the
+// wide-integer path decides.
 bool ScaleFast(double m, Scaled& s, int& decimalExponent) {
   std::uint64_t bits = std::bit_cast<std::uint64_t>(m);
   int field = static_cast<int>(bits >> 52);
   // Subnormals and non-finite values lie far outside the Number's range.
   if (field == 0 || field == 0x7FF) return false;
-  std::uint64_t significand = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
-  int q = field - 1075;  // m = significand * 2^q
-  int e = EstimateExponent(q + 53);
-  if (e < -19 || e > 19) return false;
+  int e = EstimateExponent(field - 1022);  // m lies in [2^(b-1), 2^b), b = field - 1022
+  if (e < -LargestFastExponent || e > LargestFastExponent) return false;
 
-  if (e <= 0) {
-    s = RoundToSignificand(Uint128{significand} * PowersOfTen[-e], q);
-  } else {
-    // The quotient has at least 53 bits, so the remainder it drops cannot
-    // change the rounding: see RoundToSignificand.
-    s = RoundToSignificand((Uint128{significand} << 64) / PowersOfTen[e], q - 64);
+  double p = m * ScalingFactors[LargestFastExponent - e];
+  std::uint64_t pBits = std::bit_cast<std::uint64_t>(p);
+  std::uint64_t significand = (pBits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+  if ((significand & DroppedMask) - (DroppedHalf - MidpointMargin) <= 2 * MidpointMargin) {
+    return false;
   }
-  if (IsBelowOne(s)) {
-    s = TimesTen(s);
-    --e;
-  }
-  decimalExponent = e;
+  Scaled rounded = RoundDoubleSignificand(significand, static_cast<int>(pBits >> 52) - 1075);
+  // Whether the estimate was one too high is as good as random for report
+  // values: both outcomes are computed and one is picked, without a branch
+  // to mispredict (a tenth of the time of a line on a log of single runs).
+  Scaled timesTen = TimesTenFast(rounded);
+  bool belowOne = IsBelowOne(rounded);
+  s.significand = belowOne ? timesTen.significand : rounded.significand;
+  s.exponent = belowOne ? timesTen.exponent : rounded.exponent;
+  decimalExponent = belowOne ? e - 1 : e;
   return true;
+}
+
+// The text of number * 10^-decimals, right-aligned in width: digits digits
+// (at least decimals + 1 of them, zeros in front), the point before the last
+// decimals of them.
+void AppendScaledInteger(TextBuffer& out, bool negative, std::uint64_t number, int digits,
+                         int decimals, std::size_t width) {
+  std::size_t length =
+      static_cast<std::size_t>(digits) + (decimals > 0 ? 1 : 0) + (negative ? 1 : 0);
+  char* at = out.ExtendAligned(length, width);
+  if (negative) *at++ = '-';
+  if (decimals == 0) {
+    PutDigits(at, number, digits);
+  } else {
+    PutDigitsWithPoint(at, number, digits, decimals);
+  }
+}
+
+// The kept digits of s * 10^e where more whole digits are shown than kept:
+// the first 11 digits, rounded at the last, and zeros after them.
+KeptDigits CutLongDigits(const Scaled& s, int e) {
+  KeptDigits kept{};
+  kept.exponent = e;
+  std::uint64_t leading = static_cast<std::uint64_t>(
+      (Uint128{s.significand} * PowersOfTen[MaxKeptDigits]) >> -s.exponent);
+  std::uint64_t number = (leading + 5) / 10;
+  int n = MaxKeptDigits;
+  if (number == PowersOfTen[n]) {
+    number = 1;
+    n = 1;
+    ++kept.exponent;
+  }
+  kept.count = n;
+  for (int i = n; i > 0; --i) {
+    kept.digits[i - 1] = static_cast<char>('0' + number % 10);
+    number /= 10;
+  }
+  return kept;
 }
 
 }  // namespace
@@ -422,42 +504,54 @@ void WriteFixedExact(TextBuffer& out, Number value, std::size_t width, int decim
   AppendText(out, v < 0, kept, decimals, width);
 }
 
-void WriteFixed(TextBuffer& out, Number value, std::size_t width, int decimals) {
+FixedScaling ScaleForFixed(Number value) {
+  FixedScaling scaling;
+  scaling.value = value;
   double v = value.value();
-  decimals = ClampDecimals(decimals);
-  KeptDigits kept{};
-  if (v != 0) {
-    Scaled s;
-    int e = 0;
-    if (!ScaleFast(std::fabs(v), s, e)) {
-      WriteFixedExact(out, value, width, decimals);
-      return;
-    }
-    kept.exponent = e;
-    int n = decimals + e + 1;
-    if (n >= 0) {
-      n = std::min(n, MaxKeptDigits);
-      // With s in [1, 10), floor(s * 10^n) is the number formed by the first
-      // n + 1 digits; the cut at 12 digits never reaches them.
-      std::uint64_t leading =
-          static_cast<std::uint64_t>((Uint128{s.significand} * PowersOfTen[n]) >> -s.exponent);
-      std::uint64_t number = leading / 10;
-      if (leading % 10 >= 5) ++number;
-      if (number == PowersOfTen[n]) {
-        number = 1;
-        n = 1;
-        ++kept.exponent;
-      }
-      kept.count = n;
-      int i = n;
-      for (; i >= 2; i -= 2) {
-        std::memcpy(kept.digits + i - 2, DigitPairs + 2 * (number % 100), 2);
-        number /= 100;
-      }
-      if (i == 1) kept.digits[0] = static_cast<char>('0' + number);
-    }
+  Scaled s;
+  if (v != 0 && ScaleFast(std::fabs(v), s, scaling.decimalExponent)) {
+    scaling.fast = true;
+    scaling.significand = s.significand;
+    scaling.exponent = s.exponent;
   }
-  AppendText(out, v < 0, kept, decimals, width);
+  return scaling;
+}
+
+void WriteFixed(TextBuffer& out, const FixedScaling& scaling, std::size_t width, int decimals) {
+  double v = scaling.value.value();
+  decimals = ClampDecimals(decimals);
+  if (v == 0) {
+    AppendScaledInteger(out, false, 0, decimals + 1, decimals, width);
+    return;
+  }
+  if (!scaling.fast) {
+    WriteFixedExact(out, scaling.value, width, decimals);
+    return;
+  }
+  Scaled s{scaling.significand, scaling.exponent};
+  int e = scaling.decimalExponent;
+  int n = decimals + e + 1;  // the digits kept: the whole ones and the decimals
+  if (n > MaxKeptDigits) {
+    AppendText(out, v < 0, CutLongDigits(s, e), decimals, width);
+    return;
+  }
+  std::uint64_t number = 0;
+  int digits = decimals + 1;
+  if (n >= 0) {
+    // With s in [1, 10), floor(s * 10^n) is the number formed by the first
+    // n + 1 digits; the cut at 12 digits never reaches them. Rounded at its
+    // last digit, it is the value in units of the last decimal shown: n
+    // digits, or n + 1 when the rounding carried into 10^n.
+    std::uint64_t leading =
+        static_cast<std::uint64_t>((Uint128{s.significand} * PowersOfTen[n]) >> -s.exponent);
+    number = (leading + 5) / 10;
+    digits = std::max(n + (number >= PowersOfTen[n] ? 1 : 0), digits);
+  }
+  AppendScaledInteger(out, v < 0, number, digits, decimals, width);
+}
+
+void WriteFixed(TextBuffer& out, Number value, std::size_t width, int decimals) {
+  WriteFixed(out, ScaleForFixed(value), width, decimals);
 }
 
 }  // namespace velta

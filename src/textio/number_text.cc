@@ -6,6 +6,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "textio/decimal_digits.h"
 #include "textio/run_error.h"
 
 namespace velta {
@@ -100,33 +101,16 @@ IntegerText IntegerToText(std::int32_t value) {
   return text;
 }
 
-namespace {
-
-// The number of decimal digits of magnitude, 1 to 10.
-std::size_t DecimalDigitCount(std::uint32_t magnitude) {
-  std::size_t count = 1;
-  for (std::uint32_t limit = 10; count < 10 && magnitude >= limit; limit *= 10) ++count;
-  return count;
-}
-
-}  // namespace
-
 // The same text as IntegerToText, right-aligned, put straight into place: the
 // digits are stored once, last first, and never copied again (every report
 // line writes three to five integers).
 void WriteInteger(TextBuffer& out, std::int32_t value, std::size_t width) {
   std::uint32_t magnitude =
       value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
-  std::size_t digits = DecimalDigitCount(magnitude);
-  std::size_t length = digits + (value < 0 ? 1 : 0);
-  std::size_t blanks = width > length ? width - length : 0;
-  char* at = out.Extend(blanks + length);
-  std::memset(at, ' ', blanks);
-  at += blanks;
+  int digits = DecimalDigitCount(magnitude);
+  char* at = out.ExtendAligned(static_cast<std::size_t>(digits) + (value < 0 ? 1 : 0), width);
   if (value < 0) *at++ = '-';
-  for (char* digit = at + digits; digit != at; magnitude /= 10) {
-    *--digit = static_cast<char>('0' + magnitude % 10);
-  }
+  PutDigits(at, magnitude, digits);
 }
 
 ParsedNumber ParseNumber(std::string_view text) {

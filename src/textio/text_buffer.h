@@ -14,6 +14,7 @@ class TextBuffer {
   // The longest report line is five numbers of at most 43 characters each, a
   // run count, a 12-byte name and blanks: well under 300 bytes.
   static constexpr std::size_t Capacity = 512;
+  static constexpr std::size_t Slack = 16;
 
   void Append(char c) {
     Reserve(1);
@@ -34,6 +35,23 @@ class TextBuffer {
   void AppendAligned(std::string_view text, std::size_t width) {
     if (text.size() < width) AppendBlanks(width - text.size());
     Append(text);
+  }
+
+  // Makes room for a text of length bytes right-aligned in width, puts the
+  // blanks before it and returns where the text starts: the caller fills
+  // exactly length bytes there, and may write up to Slack bytes beyond them
+  // (they stay free room). Formatters store whole words that way, and the
+  // blanks go in as 16-byte blocks (a memset call cost more than the digits
+  // of a report number).
+  char* ExtendAligned(std::size_t length, std::size_t width) {
+    std::size_t total = width > length ? width : length;
+    std::size_t room = Capacity - length_;
+    if (total > room || room - total < Slack) std::abort();
+    std::size_t blanks = total - length;
+    char* at = bytes_ + length_;
+    for (std::size_t i = 0; i < blanks; i += Slack) std::memcpy(at + i, "                ", Slack);
+    length_ += total;
+    return at + blanks;
   }
 
   // Makes room for count bytes at the end and returns where they start; the

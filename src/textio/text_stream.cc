@@ -81,6 +81,9 @@ void CopyShort(char* to, const char* from, std::size_t size) {
   }
 }
 
+// Above this size memcpy is the faster copy.
+constexpr std::size_t ShortCopyLimit = 256;
+
 bool IsCharacterDevice(int handle) {
   struct stat info;
   return fstat(handle, &info) == 0 && S_ISCHR(info.st_mode);
@@ -265,7 +268,12 @@ void WriteText(TextStream& stream, std::string_view text) {
   while (!text.empty()) {
     std::size_t room = stream.capacity - stream.position;
     std::size_t part = std::min(room, text.size());
-    std::memcpy(stream.buffer + stream.position, text.data(), part);
+    // A report line is a few dozen bytes: fixed moves beat memcpy's start-up.
+    if (part <= ShortCopyLimit) {
+      CopyShort(stream.buffer + stream.position, text.data(), part);
+    } else {
+      std::memcpy(stream.buffer + stream.position, text.data(), part);
+    }
     stream.position += part;
     text.remove_prefix(part);
     if (stream.position == stream.capacity) {

@@ -202,10 +202,10 @@ TEST(FixedNotationTest, FastPathMatchesExactPath) {
   };
 
   // Random sign and exponent across the range, half of them where the fast
-  // path applies (|E| <= 19 is about 2^-63 to 2^66).
+  // path applies (|E| <= 22 is about 2^-73 to 2^76).
   for (int i = 0; i < 600000; ++i) {
     int exponent = (i % 2 == 0) ? static_cast<int>(random() % 256) - 128
-                                : static_cast<int>(random() % 132) - 65;
+                                : static_cast<int>(random() % 150) - 73;
     double value = std::ldexp(randomSignificand(), exponent);
     compare((random() & 1) ? -value : value);
   }
@@ -230,8 +230,21 @@ TEST(FixedNotationTest, FastPathMatchesExactPath) {
     compare(std::nextafter(value, 0.0));
     compare(std::nextafter(value, HUGE_VAL));
   }
+  // Values whose scaled value is a midpoint between two 40-bit numbers, M in
+  // [1, 10), and the doubles nearest M * 10^E: a scaling rounded once to a
+  // double can land on M from either side.
+  for (int i = 0; i < 100000; ++i) {
+    int binade = 0;
+    double fraction = std::frexp(randomLeading(), &binade);  // in [1/2, 1)
+    double midpoint = std::ldexp(std::floor(std::ldexp(fraction, 40)) + 0.5, binade - 40);
+    int scale = static_cast<int>(random() % 47) - 23;
+    double value = midpoint * std::pow(10.0, scale);
+    compare(value);
+    compare(std::nextafter(value, 0.0));
+    compare(std::nextafter(value, HUGE_VAL));
+  }
   EXPECT_EQ(mismatches, 0) << "of " << compared << " texts compared";
-  EXPECT_GT(compared, 3000000);
+  EXPECT_GT(compared, 3900000);
 }
 
 // Away from a tie the text must be the correctly rounded decimal, which the C
