@@ -21,23 +21,25 @@ std::int32_t AddRuns(std::int32_t runs, std::int32_t more) {
 // so the products, and the test of the count before each, are left out (16
 // instructions fewer a line).
 void AddLineOfOneRun(GroupTotals& totals, std::string_view line, bool excludeIo) {
-  totals.time = AddLogField(totals.time, ElapsedSeconds(line));
+  RecordFields fields = DecodeFields(line, !excludeIo);
+  totals.time = AddLogField(totals.time, fields.time);
   totals.runs = AddRuns(totals.runs, 1);
   if (excludeIo) return;
-  totals.reads = AddLogField(totals.reads, HexWord(line, ReadsColumn));
-  totals.writes = AddLogField(totals.writes, HexWord(line, WritesColumn));
-  totals.misc = AddLogField(totals.misc, HexWord(line, MiscColumn));
+  totals.reads = AddLogField(totals.reads, fields.reads);
+  totals.writes = AddLogField(totals.writes, fields.writes);
+  totals.misc = AddLogField(totals.misc, fields.misc);
 }
 
 // Adds a line's fields, each product value * count formed first and then
 // added to the sum.
 void AddLineWeighted(GroupTotals& totals, std::string_view line, bool excludeIo, Number count) {
-  totals.time = ElapsedSeconds(line) * count + totals.time;
+  RecordFields fields = DecodeFields(line, !excludeIo);
+  totals.time = fields.time * count + totals.time;
   totals.runs = AddRuns(totals.runs, TruncateToInteger(count));
   if (excludeIo) return;
-  totals.reads = HexWord(line, ReadsColumn) * count + totals.reads;
-  totals.writes = HexWord(line, WritesColumn) * count + totals.writes;
-  totals.misc = HexWord(line, MiscColumn) * count + totals.misc;
+  totals.reads = fields.reads * count + totals.reads;
+  totals.writes = fields.writes * count + totals.writes;
+  totals.misc = fields.misc * count + totals.misc;
 }
 
 }  // namespace

@@ -68,29 +68,36 @@ constexpr std::array<double, LargestPair - SmallestPair + 1> MakeHundredthsInSec
 }
 constexpr auto HundredthsInSeconds = MakeHundredthsInSeconds();
 
-// The bytes of columns 1-57, with '0' standing in for columns beyond the end
-// of a short line. A full-length line is used in place, without copying.
+// The bytes of columns 1-57 of a line: the line itself when it is that long.
 class FixedFields {
  public:
-  explicit FixedFields(std::string_view line)
-      : bytes_(line.size() >= FixedFieldsEnd ? line.data() : Pad(line, padded_)) {}
+  explicit FixedFields(const char* bytes) : bytes_(bytes) {}
   unsigned char At(std::size_t column) const {
     return static_cast<unsigned char>(bytes_[column - 1]);
   }
   const char* Address(std::size_t column) const { return bytes_ + column - 1; }
 
  private:
-  // Out of line, so that the decoders stay small enough to be inlined into
-  // their caller for the common full-length line.
-  [[gnu::noinline]] static const char* Pad(std::string_view line, char* padded) {
-    std::memset(padded, '0', FixedFieldsEnd);
-    std::memcpy(padded, line.data(), line.size());
-    return padded;
-  }
-
   const char* bytes_;
-  char padded_[FixedFieldsEnd];
 };
+
+// decode applied to a short line's bytes with '0' standing in for the
+// columns beyond its end. Out of line, so that the common full-length line
+// is decoded in place with no copy and no stack frame.
+template <typename Decode>
+[[gnu::noinline]] auto DecodePadded(std::string_view line, Decode decode) {
+  char padded[FixedFieldsEnd];
+  std::memset(padded, '0', FixedFieldsEnd);
+  std::memcpy(padded, line.data(), line.size());
+  return decode(FixedFields(padded));
+}
+
+template <typename Decode>
+auto DecodeLine(std::string_view line, Decode decode) {
+  if (line.size() >= FixedFieldsEnd) [[likely]]
+    return decode(FixedFields(line.data()));
+  return DecodePadded(line, decode);
+}
 
 int HexByteAt(const FixedFields& fields, std::size_t column) {
   return HexValueOfPair[PairIndex(fields.Address(column))];
@@ -117,21 +124,9 @@ std::optional<int> BlanksThenDigits(std::string_view text) {
 
 }  // namespace
 
-int HexByte(std::string_view line, std::size_t column) {
-  return HexByteAt(FixedFields(line), column);
-}
+namespace {
 
-Number HexWord(std::string_view line, std::size_t column) {
-  FixedFields fields(line);
-  return Number(HexByteAt(fields, column) * 256 + HexByteAt(fields, column + 2));
-}
-
-Number DecimalPair(std::string_view line, std::size_t column) {
-  return Number(DecimalPairAt(FixedFields(line), column));
-}
-
-Number ElapsedSeconds(std::string_view line) {
-  FixedFields fields(line);
+Number ElapsedSecondsAt(const FixedFields& fields) {
   // The whole seconds lie within +-8.4 million: as Number products and sums
   // they are exact and never leave the range, so integer arithmetic gives the
   // same value without the range checks. The hundredths / 100, within +-22.77
@@ -145,12 +140,59 @@ Number ElapsedSeconds(std::string_view line) {
   return AddLogField(Number(whole), Number(HundredthsInSeconds[hundredths - SmallestPair]));
 }
 
+Number HexWordAt(const FixedFields& fields, std::size_t column) {
+  return Number(HexByteAt(fields, column) * 256 + HexByteAt(fields, column + 2));
+}
+
+}  // namespace
+
+int HexByte(std::string_view line, std::size_t column) {
+  return DecodeLine(line,
+                    [column](const FixedFields& fields) { return HexByteAt(fields, column); });
+}
+
+Number HexWord(std::string_view line, std::size_t column) {
+  return DecodeLine(line,
+                    [column](const FixedFields& fields) { return HexWordAt(fields, column); });
+}
+
+Number DecimalPair(std::string_view line, std::size_t column) {
+  return DecodeLine(
+      line, [column](const FixedFields& fields) { return Number(DecimalPairAt(fields, column)); });
+}
+
+Number ElapsedSeconds(std::string_view line) {
+  return DecodeLine(line, [](const FixedFields& fields) { return ElapsedSecondsAt(fields); });
+}
+
+RecordFields DecodeFields(std::string_view line, bool withIo) {
+  return DecodeLine(line, [withIo](const FixedFields& fields) {
+    RecordFields decoded;
+    decoded.time = ElapsedSecondsAt(fields);
+    if (withIo) {
+      decoded.reads = HexWordAt(fields, ReadsColumn);
+      decoded.writes = HexWordAt(fields, WritesColumn);
+      decoded.misc = HexWordAt(fields, MiscColumn);
+    }
+    return decoded;
+  });
+}
+
+namespace {
+
+// Out of line: most lines have no count, and the line's decoding is inlined
+// into the accumulation without the frame the number reading needs.
+[[gnu::noinline]] Number CountOfText(std::string_view text) {
+  if (std::optional<int> runs = BlanksThenDigits(text)) return Number(*runs);
+  return ParseNumber(text).value;
+}
+
+}  // namespace
+
 Number RecordCount(std::string_view line) {
   if (line.size() < CountColumn) return Number(1);
   std::size_t length = std::min(CountLength, line.size() - (CountColumn - 1));
-  std::string_view text = line.substr(CountColumn - 1, length);
-  if (std::optional<int> runs = BlanksThenDigits(text)) return Number(*runs);
-  return ParseNumber(text).value;
+  return CountOfText(line.substr(CountColumn - 1, length));
 }
 
 }  // namespace velta

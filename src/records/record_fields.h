@@ -32,6 +32,17 @@ Number DecimalPair(std::string_view line, std::size_t column);
 // the separators are not looked at and no part is range-tested.
 Number ElapsedSeconds(std::string_view line);
 
+// The fields a group sums, decoded with one look at the line's length (four
+// separate decoders looked four times, in a quarter of a run's instructions).
+// Without io the three hex fields are not decoded and are 0.
+struct RecordFields {
+  Number time;
+  Number reads;
+  Number writes;
+  Number misc;
+};
+RecordFields DecodeFields(std::string_view line, bool withIo);
+
 // 1 for a line of 58 bytes or fewer; otherwise the number read from columns
 // 59-63 (as far as the line reaches), 0 when that text is not a number.
 Number RecordCount(std::string_view line);

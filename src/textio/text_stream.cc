@@ -29,20 +29,36 @@ constexpr char CarriageReturn = '\r';
 constexpr char LineFeed = '\n';
 
 #if defined(__SSE2__)
-// One bit per byte of the 16 at p: set where the byte is a CR or the end mark.
-unsigned CrOrEndMarkBits(const char* p) {
+// 0xFF in each byte of the 16 at p that is a CR or the end mark, 0 elsewhere.
+__m128i CrOrEndMarkBytes(const char* p) {
   const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
   const __m128i cr = _mm_cmpeq_epi8(bytes, _mm_set1_epi8(CarriageReturn));
   const __m128i mark = _mm_cmpeq_epi8(bytes, _mm_set1_epi8(EndMark));
-  return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(cr, mark)));
+  return _mm_or_si128(cr, mark);
 }
 
-// One bit per byte of the 64 at p, set where the byte is a CR or the end mark.
-std::uint64_t CrOrEndMarkBits64(const char* p) {
-  return CrOrEndMarkBits(p) | std::uint64_t{CrOrEndMarkBits(p + 16)} << 16 |
-         std::uint64_t{CrOrEndMarkBits(p + 32)} << 32 |
-         std::uint64_t{CrOrEndMarkBits(p + 48)} << 48;
+unsigned BitsOf(__m128i bytes) { return static_cast<unsigned>(_mm_movemask_epi8(bytes)); }
+
+// One bit per byte of the 16 at p: set where the byte is a CR or the end mark.
+unsigned CrOrEndMarkBits(const char* p) { return BitsOf(CrOrEndMarkBytes(p)); }
+
+// The offset of the first CR or end mark among the 64 bytes at p, or 64. A
+// log line ends in the last 16 of them: the first 48 are tested together
+// and their bits gathered only when one of them is a stop.
+unsigned FirstStopIn64(const char* p) {
+  __m128i first = CrOrEndMarkBytes(p);
+  __m128i second = CrOrEndMarkBytes(p + 16);
+  __m128i third = CrOrEndMarkBytes(p + 32);
+  __m128i fourth = CrOrEndMarkBytes(p + 48);
+  if (BitsOf(_mm_or_si128(_mm_or_si128(first, second), third)) == 0) {
+    unsigned last = BitsOf(fourth);
+    return last != 0 ? 48 + static_cast<unsigned>(std::countr_zero(last)) : 64;
+  }
+  std::uint64_t bits = BitsOf(first) | std::uint64_t{BitsOf(second)} << 16 |
+                       std::uint64_t{BitsOf(third)} << 32;
+  return static_cast<unsigned>(std::countr_zero(bits));
 }
+
 #endif
 
 // The first CR or end mark in [p, e), or e. Both bytes are looked for in one
@@ -52,8 +68,7 @@ std::uint64_t CrOrEndMarkBits64(const char* p) {
 const char* FindCrOrEndMark(const char* p, const char* e) {
 #if defined(__SSE2__)
   while (e - p >= 64) {
-    std::uint64_t hits = CrOrEndMarkBits64(p);
-    if (hits != 0) return p + std::countr_zero(hits);
+    if (unsigned offset = FirstStopIn64(p); offset != 64) return p + offset;
     p += 64;
   }
   while (e - p >= 16) {
@@ -226,8 +241,8 @@ std::size_t ReadLine(TextStream& stream, char* text, std::size_t capacity) {
   // decoders' loads of the line's bytes wait for the stores (5 % of a run);
   // the bytes after the line are the caller's to overwrite.
   if (last - next > 64 && capacity >= 64) {
-    if (std::uint64_t hits = CrOrEndMarkBits64(next); hits != 0) {
-      const char* stop = next + std::countr_zero(hits);
+    if (unsigned offset = FirstStopIn64(next); offset != 64) {
+      const char* stop = next + offset;
       if (*stop == CarriageReturn) {
         std::memcpy(text, next, 64);
         stream.position = static_cast<std::size_t>(stop + 1 - stream.buffer);
