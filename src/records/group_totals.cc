@@ -11,31 +11,12 @@ namespace velta {
 
 namespace {
 
-std::int32_t AddRuns(std::int32_t runs, std::int32_t more) {
-  std::int32_t sum;
-  if (__builtin_add_overflow(runs, more, &sum)) RunError(ErrorRunsOverflow, ErrorSite::RunsSum);
-  return sum;
-}
-
-// Adds a line's fields with the count 1. x * 1 is x itself for every Number,
-// so the products, and the test of the count before each, are left out (16
-// instructions fewer a line).
-void AddLineOfOneRun(GroupTotals& totals, std::string_view line, bool excludeIo) {
-  RecordFields fields = DecodeFields(line, !excludeIo);
-  totals.time = AddLogField(totals.time, fields.time);
-  totals.runs = AddRuns(totals.runs, 1);
-  if (excludeIo) return;
-  totals.reads = AddLogField(totals.reads, fields.reads);
-  totals.writes = AddLogField(totals.writes, fields.writes);
-  totals.misc = AddLogField(totals.misc, fields.misc);
-}
-
 // Adds a line's fields, each product value * count formed first and then
 // added to the sum.
 void AddLineWeighted(GroupTotals& totals, std::string_view line, bool excludeIo, Number count) {
   RecordFields fields = DecodeFields(line, !excludeIo);
   totals.time = fields.time * count + totals.time;
-  totals.runs = AddRuns(totals.runs, TruncateToInteger(count));
+  totals.runs = detail::AddRuns(totals.runs, TruncateToInteger(count));
   if (excludeIo) return;
   totals.reads = fields.reads * count + totals.reads;
   totals.writes = fields.writes * count + totals.writes;
@@ -54,10 +35,10 @@ void StartGroup(GroupName& name, GroupTotals& totals, std::string_view line) {
   totals = GroupTotals();
 }
 
-void AccumulateRecord(GroupTotals& totals, std::string_view line, bool excludeIo) {
+void AccumulateCountedRecord(GroupTotals& totals, std::string_view line, bool excludeIo) {
   Number count = RecordCount(line);
   if (count == Number(1)) {
-    AddLineOfOneRun(totals, line, excludeIo);
+    detail::AddLineOfOneRun(totals, line, excludeIo);
   } else {
     AddLineWeighted(totals, line, excludeIo, count);
   }
@@ -68,7 +49,7 @@ void FoldIntoOthers(GroupTotals& others, const GroupTotals& group) {
   others.reads = others.reads + group.reads;
   others.writes = others.writes + group.writes;
   others.misc = others.misc + group.misc;
-  others.runs = AddRuns(others.runs, 1);
+  others.runs = detail::AddRuns(others.runs, 1);
 }
 
 void PromoteOthers(GroupTotals& totals, GroupName& name, const GroupTotals& others) {

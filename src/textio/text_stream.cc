@@ -10,10 +10,6 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "textio/interrupt.h"
 #include "textio/run_error.h"
 
@@ -25,42 +21,6 @@ TextStream consoleStream;
 
 namespace {
 
-constexpr char CarriageReturn = '\r';
-constexpr char LineFeed = '\n';
-
-#if defined(__SSE2__)
-// 0xFF in each byte of the 16 at p that is a CR or the end mark, 0 elsewhere.
-__m128i CrOrEndMarkBytes(const char* p) {
-  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  const __m128i cr = _mm_cmpeq_epi8(bytes, _mm_set1_epi8(CarriageReturn));
-  const __m128i mark = _mm_cmpeq_epi8(bytes, _mm_set1_epi8(EndMark));
-  return _mm_or_si128(cr, mark);
-}
-
-unsigned BitsOf(__m128i bytes) { return static_cast<unsigned>(_mm_movemask_epi8(bytes)); }
-
-// One bit per byte of the 16 at p: set where the byte is a CR or the end mark.
-unsigned CrOrEndMarkBits(const char* p) { return BitsOf(CrOrEndMarkBytes(p)); }
-
-// The offset of the first CR or end mark among the 64 bytes at p, or 64. A
-// log line ends in the last 16 of them: the first 48 are tested together
-// and their bits gathered only when one of them is a stop.
-unsigned FirstStopIn64(const char* p) {
-  __m128i first = CrOrEndMarkBytes(p);
-  __m128i second = CrOrEndMarkBytes(p + 16);
-  __m128i third = CrOrEndMarkBytes(p + 32);
-  __m128i fourth = CrOrEndMarkBytes(p + 48);
-  if (BitsOf(_mm_or_si128(_mm_or_si128(first, second), third)) == 0) {
-    unsigned last = BitsOf(fourth);
-    return last != 0 ? 48 + static_cast<unsigned>(std::countr_zero(last)) : 64;
-  }
-  std::uint64_t bits = BitsOf(first) | std::uint64_t{BitsOf(second)} << 16 |
-                       std::uint64_t{BitsOf(third)} << 32;
-  return static_cast<unsigned>(std::countr_zero(bits));
-}
-
-#endif
-
 // The first CR or end mark in [p, e), or e. Both bytes are looked for in one
 // pass. A log line with its CR LF is about 60 bytes, so 64 bytes are tested
 // per step: one step finds most line ends (ReadLine from 111 to 86
@@ -68,7 +28,7 @@ unsigned FirstStopIn64(const char* p) {
 const char* FindCrOrEndMark(const char* p, const char* e) {
 #if defined(__SSE2__)
   while (e - p >= 64) {
-    if (unsigned offset = FirstStopIn64(p); offset != 64) return p + offset;
+    if (unsigned offset = FirstStop(LoadBlock64(p)); offset != 64) return p + offset;
     p += 64;
   }
   while (e - p >= 16) {
@@ -236,19 +196,15 @@ std::size_t ReadLine(TextStream& stream, char* text, std::size_t capacity) {
   const char* last = stream.buffer + stream.end;
 #if defined(__SSE2__)
   // A log line: its CR among the next 64 bytes, the byte after it in the
-  // buffer, and room for 64 bytes in text. One inline test of 64 bytes and
-  // one 64-byte copy, in four disjoint moves: overlapping moves made the
-  // decoders' loads of the line's bytes wait for the stores (5 % of a run);
-  // the bytes after the line are the caller's to overwrite.
+  // buffer, and room for 64 bytes in text. The 64 bytes are loaded once,
+  // tested, and stored in four disjoint moves: overlapping moves made the
+  // decoders' loads of the line's bytes wait for the stores (5 % of a run).
   if (last - next > 64 && capacity >= 64) {
-    if (unsigned offset = FirstStopIn64(next); offset != 64) {
-      const char* stop = next + offset;
-      if (*stop == CarriageReturn) {
-        std::memcpy(text, next, 64);
-        stream.position = static_cast<std::size_t>(stop + 1 - stream.buffer);
-        if (stop[1] == LineFeed) ++stream.position;
-        return static_cast<std::size_t>(stop - next);
-      }
+    Block64 block = LoadBlock64(next);
+    if (unsigned offset = FirstStop(block); offset != 64 && next[offset] == CarriageReturn) {
+      StoreBlock64(text, block);
+      stream.position += offset + (next[offset + 1] == LineFeed ? 2 : 1);
+      return offset;
     }
   }
 #endif
@@ -265,9 +221,8 @@ std::size_t ReadLine(TextStream& stream, char* text, std::size_t capacity) {
   return length;
 }
 
-bool AtEnd(TextStream& stream) {
-  if (pendingIoError != 0) return false;
-  if (!HaveByte(stream)) return true;
+bool AtEndAfterRead(TextStream& stream) {
+  if (!Refill(stream)) return true;
   return stream.buffer[stream.position] == EndMark;
 }
 

@@ -1,17 +1,19 @@
 // Buffered text streams on file descriptors: the only place where the program
 // reads or writes bytes. Input lines end at a CR (an LF right after it belongs
 // to the line end; a lone LF is an ordinary byte) and the byte 1A hex ends the
-// input wherever it stands. Output lines end with CR LF.
+// input wherever it stands (line_ends.h). Output lines end with CR LF.
 #pragma once
 
 #include <cstddef>
 #include <string_view>
 
+#include "textio/line_ends.h"
+#include "textio/run_error.h"
+
 namespace velta {
 
 inline constexpr std::size_t StreamBufferSize = 10000;
 inline constexpr std::size_t OpeningBufferSize = 128;
-inline constexpr char EndMark = '\x1A';
 
 enum class StreamMode { Closed, Input, Output };
 
@@ -52,9 +54,17 @@ void SetStreamBuffer(TextStream& stream, char* storage, std::size_t size);
 // after the returned length may be overwritten.
 std::size_t ReadLine(TextStream& stream, char* text, std::size_t capacity);
 
+// AtEnd for a stream whose buffer is used up: makes the read request.
+bool AtEndAfterRead(TextStream& stream);
+
 // True when the next byte is the end mark or the data is exhausted. Consumes
-// nothing; false while an error is pending.
-bool AtEnd(TextStream& stream);
+// nothing; false while an error is pending. Inline: it is asked before every
+// line.
+[[gnu::always_inline]] inline bool AtEnd(TextStream& stream) {
+  if (pendingIoError != 0) return false;
+  if (stream.position < stream.end) return stream.buffer[stream.position] == EndMark;
+  return AtEndAfterRead(stream);
+}
 
 void WriteText(TextStream& stream, std::string_view text);
 void WriteChar(TextStream& stream, char c);
