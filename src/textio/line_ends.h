@@ -19,20 +19,24 @@ inline constexpr char EndMark = '\x1A';
 
 #if defined(__SSE2__)
 // 0xFF in each of the 16 bytes that is a CR or the end mark, 0 elsewhere.
-inline __m128i StopBytes(__m128i bytes) {
+[[gnu::always_inline]] inline __m128i StopBytes(__m128i bytes) {
   const __m128i cr = _mm_cmpeq_epi8(bytes, _mm_set1_epi8(CarriageReturn));
   const __m128i mark = _mm_cmpeq_epi8(bytes, _mm_set1_epi8(EndMark));
   return _mm_or_si128(cr, mark);
 }
 
-inline unsigned BitsOf(__m128i bytes) { return static_cast<unsigned>(_mm_movemask_epi8(bytes)); }
+[[gnu::always_inline]] inline unsigned BitsOf(__m128i bytes) {
+  return static_cast<unsigned>(_mm_movemask_epi8(bytes));
+}
 
-inline __m128i Load16(const char* p) {
+[[gnu::always_inline]] inline __m128i Load16(const char* p) {
   return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
 }
 
 // One bit per byte of the 16 at p: set where the byte is a CR or the end mark.
-inline unsigned CrOrEndMarkBits(const char* p) { return BitsOf(StopBytes(Load16(p))); }
+[[gnu::always_inline]] inline unsigned CrOrEndMarkBits(const char* p) {
+  return BitsOf(StopBytes(Load16(p)));
+}
 
 // 64 bytes of input held in registers: tested for a line end and stored
 // from the same loads.
@@ -40,15 +44,15 @@ struct Block64 {
   __m128i first, second, third, fourth;
 };
 
-inline Block64 LoadBlock64(const char* p) {
+[[gnu::always_inline]] inline Block64 LoadBlock64(const char* p) {
   return Block64{Load16(p), Load16(p + 16), Load16(p + 32), Load16(p + 48)};
 }
 
-inline void Store16(char* to, __m128i bytes) {
+[[gnu::always_inline]] inline void Store16(char* to, __m128i bytes) {
   _mm_storeu_si128(reinterpret_cast<__m128i*>(to), bytes);
 }
 
-inline void StoreBlock64(char* to, const Block64& block) {
+[[gnu::always_inline]] inline void StoreBlock64(char* to, const Block64& block) {
   Store16(to, block.first);
   Store16(to + 16, block.second);
   Store16(to + 32, block.third);
@@ -58,7 +62,7 @@ inline void StoreBlock64(char* to, const Block64& block) {
 // The offset of the first CR or end mark in the block, or 64. A log line
 // ends in the last 16 bytes: the first 48 are tested together and their bits
 // gathered only when one of them is a stop.
-inline unsigned FirstStop(const Block64& block) {
+[[gnu::always_inline]] inline unsigned FirstStop(const Block64& block) {
   __m128i first = StopBytes(block.first);
   __m128i second = StopBytes(block.second);
   __m128i third = StopBytes(block.third);

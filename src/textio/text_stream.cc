@@ -190,26 +190,12 @@ void SetStreamBuffer(TextStream& stream, char* storage, std::size_t size) {
   stream.end = 0;
 }
 
-std::size_t ReadLine(TextStream& stream, char* text, std::size_t capacity) {
+std::size_t ReadLineInGeneral(TextStream& stream, char* text, std::size_t capacity) {
   if (pendingIoError != 0) return 0;
   const char* next = stream.buffer + stream.position;
   const char* last = stream.buffer + stream.end;
-#if defined(__SSE2__)
-  // A log line: its CR among the next 64 bytes, the byte after it in the
-  // buffer, and room for 64 bytes in text. The 64 bytes are loaded once,
-  // tested, and stored in four disjoint moves: overlapping moves made the
-  // decoders' loads of the line's bytes wait for the stores (5 % of a run).
-  if (last - next > 64 && capacity >= 64) {
-    Block64 block = LoadBlock64(next);
-    if (unsigned offset = FirstStop(block); offset != 64 && next[offset] == CarriageReturn) {
-      StoreBlock64(text, block);
-      stream.position += offset + (next[offset + 1] == LineFeed ? 2 : 1);
-      return offset;
-    }
-  }
-#endif
-  // Any other line that lies in the buffer with the byte after its CR: one
-  // scan, one copy and no read request (ReadLine from 157 to 101 instructions
+  // A line that lies in the buffer with the byte after its CR: one scan,
+  // one copy and no read request (ReadLine from 157 to 101 instructions
   // a line on a 20 MB log).
   const char* stop = FindCrOrEndMark(next, last);
   if (last - stop < 2 || *stop != CarriageReturn)

@@ -48,11 +48,34 @@ void AttachStream(TextStream& stream, int handle, StreamMode mode);
 // Makes storage the stream's buffer; whatever the old buffer held is dropped.
 void SetStreamBuffer(TextStream& stream, char* storage, std::size_t size);
 
+// ReadLine for every line its inline part below leaves: lines that cross the
+// buffer's end, long or short lines, an end mark, a pending error.
+std::size_t ReadLineInGeneral(TextStream& stream, char* text, std::size_t capacity);
+
 // Reads the next line into text, keeping at most capacity bytes; the rest of
 // the line and its line end are passed over. Returns the length kept; at the
 // end of the input the text is empty. text must hold capacity bytes: bytes
 // after the returned length may be overwritten.
-std::size_t ReadLine(TextStream& stream, char* text, std::size_t capacity);
+//
+// Inline for a log line: its CR among the next 64 bytes, the byte after it in
+// the buffer, and room for 64 bytes in text. The 64 bytes are loaded once,
+// tested, and stored in four disjoint moves: overlapping moves made the
+// decoders' loads of the line's bytes wait for the stores (5 % of a run).
+[[gnu::always_inline]] inline std::size_t ReadLine(TextStream& stream, char* text,
+                                                   std::size_t capacity) {
+#if defined(__SSE2__)
+  const char* next = stream.buffer + stream.position;
+  if (pendingIoError == 0 && stream.end - stream.position > 64 && capacity >= 64) {
+    Block64 block = LoadBlock64(next);
+    if (unsigned offset = FirstStop(block); offset != 64 && next[offset] == CarriageReturn) {
+      StoreBlock64(text, block);
+      stream.position += offset + (next[offset + 1] == LineFeed ? 2 : 1);
+      return offset;
+    }
+  }
+#endif
+  return ReadLineInGeneral(stream, text, capacity);
+}
 
 // AtEnd for a stream whose buffer is used up: makes the read request.
 bool AtEndAfterRead(TextStream& stream);
