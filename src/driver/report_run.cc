@@ -88,8 +88,7 @@ void WriteGroupLine() {
   TextBuffer line;
   FormatGroupLine(line, ChooseLayout(options.summaryFormat, options.excludeIo), currentTotals,
                   groupName.View(), LineText());
-  WriteText(outputStream, line.View());
-  WriteLineEnd(outputStream);
+  WriteLine(outputStream, line.View());
   CheckIo(ErrorSite::GroupLine);
 }
 

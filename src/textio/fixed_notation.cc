@@ -432,8 +432,9 @@ bool ScaleFast(double m, Scaled& s, int& decimalExponent) {
 // The text of number * 10^-decimals, right-aligned in width: digits digits
 // (at least decimals + 1 of them, zeros in front), the point before the last
 // decimals of them.
-void AppendScaledInteger(TextBuffer& out, bool negative, std::uint64_t number, int digits,
-                         int decimals, std::size_t width) {
+[[gnu::always_inline]] inline void AppendScaledInteger(TextBuffer& out, bool negative,
+                                                       std::uint64_t number, int digits,
+                                                       int decimals, std::size_t width) {
   std::size_t length =
       static_cast<std::size_t>(digits) + (decimals > 0 ? 1 : 0) + (negative ? 1 : 0);
   char* at = out.ExtendAligned(length, width);

@@ -101,18 +101,6 @@ IntegerText IntegerToText(std::int32_t value) {
   return text;
 }
 
-// The same text as IntegerToText, right-aligned, put straight into place: the
-// digits are stored once, last first, and never copied again (every report
-// line writes three to five integers).
-void WriteInteger(TextBuffer& out, std::int32_t value, std::size_t width) {
-  std::uint32_t magnitude =
-      value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
-  int digits = DecimalDigitCount(magnitude);
-  char* at = out.ExtendAligned(static_cast<std::size_t>(digits) + (value < 0 ? 1 : 0), width);
-  if (value < 0) *at++ = '-';
-  PutDigits(at, magnitude, digits);
-}
-
 ParsedNumber ParseNumber(std::string_view text) {
   const std::size_t size = text.size();
   std::size_t i = 0;

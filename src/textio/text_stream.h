@@ -93,6 +93,9 @@ void WriteText(TextStream& stream, std::string_view text);
 void WriteChar(TextStream& stream, char c);
 // CR LF; on a character device the buffer is then written out.
 void WriteLineEnd(TextStream& stream);
+// WriteText(text) and WriteLineEnd: the same bytes and write-outs, and for a
+// line that fits in the buffer one copy instead of two calls.
+void WriteLine(TextStream& stream, std::string_view text);
 // Hands the waiting bytes to the descriptor and empties the buffer, whatever
 // the outcome; a failure is left in pendingIoError.
 void WriteOut(TextStream& stream);

@@ -5,6 +5,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -105,8 +106,10 @@ TEST(TextStreamTest, AFailedReadIsLeftPending) {
   close(fd);
 }
 
+// The lines written as text and line end, by two calls or by WriteLine; the
+// file's size after each line shows when the buffer was written out.
 std::string WrittenThrough(std::size_t bufferSize, const std::vector<std::string>& lines,
-                           std::vector<std::size_t>* sizesSeenBeforeEnd) {
+                           std::vector<std::size_t>* sizesSeenBeforeEnd, bool oneCall = false) {
   int fd = memfd_create("output", 0);
   TextStream stream;
   AttachStream(stream, fd, StreamMode::Output);
@@ -114,8 +117,12 @@ std::string WrittenThrough(std::size_t bufferSize, const std::vector<std::string
   std::vector<char> storage(bufferSize);
   SetStreamBuffer(stream, storage.data(), storage.size());
   for (const std::string& line : lines) {
-    WriteText(stream, line);
-    WriteLineEnd(stream);
+    if (oneCall) {
+      WriteLine(stream, line);
+    } else {
+      WriteText(stream, line);
+      WriteLineEnd(stream);
+    }
     sizesSeenBeforeEnd->push_back(static_cast<std::size_t>(lseek(fd, 0, SEEK_END)));
   }
   WriteOut(stream);
@@ -132,6 +139,25 @@ TEST(TextStreamTest, AFileReceivesWholeBuffersOnly) {
   EXPECT_EQ(sizes, (std::vector<std::size_t>{0, 10, 10}));
 }
 
+// Lines that fill the buffer exactly, cross its end, or are longer than it.
+TEST(TextStreamTest, WriteLineWritesOutWhereTextAndLineEndWould) {
+  std::mt19937 random(3);
+  for (std::size_t bufferSize = 1; bufferSize <= 40; ++bufferSize) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < 60; ++i) {
+      std::size_t length = random() % 45;
+      std::string line;
+      for (std::size_t j = 0; j < length; ++j) line += static_cast<char>('a' + random() % 26);
+      lines.push_back(line);
+    }
+    std::vector<std::size_t> twoCalls;
+    std::vector<std::size_t> oneCall;
+    std::string expected = WrittenThrough(bufferSize, lines, &twoCalls);
+    EXPECT_EQ(WrittenThrough(bufferSize, lines, &oneCall, true), expected) << bufferSize;
+    EXPECT_EQ(oneCall, twoCalls) << bufferSize;
+  }
+}
+
 TEST(TextStreamTest, ADeviceReceivesEachLineAtItsEnd) {
   int fd = open("/dev/null", O_WRONLY);
   TextStream stream;
@@ -140,6 +166,8 @@ TEST(TextStreamTest, ADeviceReceivesEachLineAtItsEnd) {
   WriteText(stream, "abc");
   EXPECT_EQ(stream.position, 3u);
   WriteLineEnd(stream);
+  EXPECT_EQ(stream.position, 0u);
+  WriteLine(stream, "abc");
   EXPECT_EQ(stream.position, 0u);
   close(fd);
 }
