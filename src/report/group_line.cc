@@ -49,13 +49,19 @@ void AppendRunsAndName(TextBuffer& out, const GroupTotals& totals, std::string_v
 // as every group of one run has, is written as its integer text: for a whole
 // number within the 32-bit range, exact in 40 bits and of at most ten digits,
 // WriteFixed gives the same text, at five times the cost.
+// Whether it is whole is asked of the integer conversion, two instructions,
+// rather than std::trunc, which the baseline instruction set emulates in
+// twenty.
 void AppendAverageCount(TextBuffer& out, Number average) {
   double value = average.value();
-  if (value == std::trunc(value) && std::fabs(value) < 2147483648.0) {
-    WriteInteger(out, static_cast<std::int32_t>(value), AverageCountWidth);
-  } else {
-    WriteFixed(out, average, AverageCountWidth, 0);
+  if (std::fabs(value) < 2147483648.0) {
+    auto whole = static_cast<std::int32_t>(value);
+    if (static_cast<double>(whole) == value) {
+      WriteInteger(out, whole, AverageCountWidth);
+      return;
+    }
   }
+  WriteFixed(out, average, AverageCountWidth, 0);
 }
 
 void AppendStandard(TextBuffer& out, const GroupTotals& totals, std::string_view name) {

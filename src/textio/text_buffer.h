@@ -49,7 +49,12 @@ class TextBuffer {
     if (total > room || room - total < Slack) std::abort();
     std::size_t blanks = total - length;
     char* at = bytes_ + length_;
-    for (std::size_t i = 0; i < blanks; i += Slack) std::memcpy(at + i, "                ", Slack);
+    if (blanks <= Slack) {
+      std::memcpy(at, "                ", Slack);
+    } else {
+      for (std::size_t i = 0; i < blanks; i += Slack)
+        std::memcpy(at + i, "                ", Slack);
+    }
     length_ += total;
     return at + blanks;
   }
