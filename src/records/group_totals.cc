@@ -6,6 +6,7 @@
 #include "records/record_fields.h"
 #include "textio/number_text.h"
 #include "textio/run_error.h"
+#include "textio/short_copy.h"
 
 namespace velta {
 
@@ -27,7 +28,7 @@ void AddLineWeighted(GroupTotals& totals, std::string_view line, bool excludeIo,
 
 void GroupName::Assign(std::string_view text) {
   length_ = static_cast<std::uint8_t>(std::min(text.size(), KeyLength));
-  std::memcpy(bytes_, text.data(), length_);
+  CopyShort(bytes_, text.data(), length_);
 }
 
 void StartGroup(GroupName& name, GroupTotals& totals, std::string_view line) {

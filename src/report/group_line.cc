@@ -42,7 +42,13 @@ void AppendTimes(TextBuffer& out, const GroupTotals& totals, Number runs) {
 void AppendRunsAndName(TextBuffer& out, const GroupTotals& totals, std::string_view name) {
   WriteInteger(out, totals.runs, RunsWidth);
   out.Append(NameGap);
-  out.Append(name);
+  // A full key is appended with its length known when compiling: a few
+  // moves instead of a call into the C library.
+  if (name.size() == KeyLength) {
+    out.Append(std::string_view(name.data(), KeyLength));
+  } else {
+    out.Append(name);
+  }
 }
 
 // The fixed notation of an average count with no decimals. A whole average,

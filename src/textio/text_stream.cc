@@ -12,6 +12,7 @@
 
 #include "textio/interrupt.h"
 #include "textio/run_error.h"
+#include "textio/short_copy.h"
 
 namespace velta {
 
@@ -39,21 +40,6 @@ const char* FindCrOrEndMark(const char* p, const char* e) {
 #endif
   while (p < e && *p != CarriageReturn && *p != EndMark) ++p;
   return p;
-}
-
-// Copies size bytes with fixed-size moves, the last one overlapping the one
-// before. A memcpy whose size the compiler knows to be at most 80 becomes
-// rep movsq, whose start-up cost was 14 % of the whole run.
-void CopyShort(char* to, const char* from, std::size_t size) {
-  if (size >= 16) {
-    for (std::size_t i = 0; i + 16 < size; i += 16) std::memcpy(to + i, from + i, 16);
-    std::memcpy(to + size - 16, from + size - 16, 16);
-  } else if (size >= 8) {
-    std::memcpy(to, from, 8);
-    std::memcpy(to + size - 8, from + size - 8, 8);
-  } else {
-    for (std::size_t i = 0; i < size; ++i) to[i] = from[i];
-  }
 }
 
 // Above this size memcpy is the faster copy.
