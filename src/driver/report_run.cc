@@ -85,10 +85,18 @@ void WriteGroupLine() {
     case GroupOutcome::Write:
       break;
   }
-  TextBuffer line;
-  FormatGroupLine(line, ChooseLayout(options.summaryFormat, options.excludeIo), currentTotals,
-                  groupName.View(), LineText());
-  WriteLine(outputStream, line.View());
+  LineLayout layout = ChooseLayout(options.summaryFormat, options.excludeIo);
+  // Built in the output buffer itself where it fits with room to spare;
+  // near the buffer's end, built apart and written across the boundary.
+  if (char* room = LineRoom(outputStream, TextBuffer::Capacity)) {
+    TextBuffer line(room);
+    FormatGroupLine(line, layout, currentTotals, groupName.View(), LineText());
+    CommitLine(outputStream, line.size());
+  } else {
+    TextBuffer line;
+    FormatGroupLine(line, layout, currentTotals, groupName.View(), LineText());
+    WriteLine(outputStream, line.View());
+  }
   CheckIo(ErrorSite::GroupLine);
 }
 

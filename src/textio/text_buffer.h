@@ -16,6 +16,13 @@ class TextBuffer {
   static constexpr std::size_t Capacity = 512;
   static constexpr std::size_t Slack = 16;
 
+  TextBuffer() : bytes_(own_) {}
+  // Appends go to storage, Capacity bytes of the caller's: a stream's free
+  // room, so that a line is built where it is written out from.
+  explicit TextBuffer(char* storage) : bytes_(storage) {}
+  TextBuffer(const TextBuffer&) = delete;
+  TextBuffer& operator=(const TextBuffer&) = delete;
+
   void Append(char c) {
     Reserve(1);
     bytes_[length_++] = c;
@@ -79,8 +86,9 @@ class TextBuffer {
     if (count > Capacity - length_) std::abort();
   }
 
-  char bytes_[Capacity];
+  char* bytes_;
   std::size_t length_ = 0;
+  char own_[Capacity];
 };
 
 }  // namespace velta

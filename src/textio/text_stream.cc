@@ -243,6 +243,20 @@ void WriteLine(TextStream& stream, std::string_view text) {
   WriteLineEnd(stream);
 }
 
+char* LineRoom(TextStream& stream, std::size_t size) {
+  if (pendingIoError != 0 || stream.mode != StreamMode::Output) return nullptr;
+  if (stream.capacity - stream.position <= size + 2) return nullptr;
+  return stream.buffer + stream.position;
+}
+
+void CommitLine(TextStream& stream, std::size_t length) {
+  char* at = stream.buffer + stream.position;
+  at[length] = '\r';
+  at[length + 1] = '\n';
+  stream.position += length + 2;
+  if (stream.lineFlush) WriteOut(stream);
+}
+
 void WriteChar(TextStream& stream, char c) { WriteText(stream, std::string_view(&c, 1)); }
 
 void WriteLineEnd(TextStream& stream) {

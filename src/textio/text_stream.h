@@ -96,6 +96,12 @@ void WriteLineEnd(TextStream& stream);
 // WriteText(text) and WriteLineEnd: the same bytes and write-outs, and for a
 // line that fits in the buffer one copy instead of two calls.
 void WriteLine(TextStream& stream, std::string_view text);
+
+// Where a line of up to size bytes can be put straight into the buffer, with
+// room for its line end to spare, or null. CommitLine then ends the line of
+// length bytes put there as WriteLine would have written it, with no copy.
+char* LineRoom(TextStream& stream, std::size_t size);
+void CommitLine(TextStream& stream, std::size_t length);
 // Hands the waiting bytes to the descriptor and empties the buffer, whatever
 // the outcome; a failure is left in pendingIoError.
 void WriteOut(TextStream& stream);

@@ -5,6 +5,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -106,10 +107,16 @@ TEST(TextStreamTest, AFailedReadIsLeftPending) {
   close(fd);
 }
 
-// The lines written as text and line end, by two calls or by WriteLine; the
-// file's size after each line shows when the buffer was written out.
+// How a line goes out: text and line end in two calls, by WriteLine, or put
+// into the room LineRoom gives and ended by CommitLine (by WriteLine where
+// there is none).
+enum class LineWay { TwoCalls, WriteLine, InPlace };
+
+// The lines written one way; the file's size after each line shows when the
+// buffer was written out.
 std::string WrittenThrough(std::size_t bufferSize, const std::vector<std::string>& lines,
-                           std::vector<std::size_t>* sizesSeenBeforeEnd, bool oneCall = false) {
+                           std::vector<std::size_t>* sizesSeenBeforeEnd,
+                           LineWay way = LineWay::TwoCalls) {
   int fd = memfd_create("output", 0);
   TextStream stream;
   AttachStream(stream, fd, StreamMode::Output);
@@ -117,11 +124,15 @@ std::string WrittenThrough(std::size_t bufferSize, const std::vector<std::string
   std::vector<char> storage(bufferSize);
   SetStreamBuffer(stream, storage.data(), storage.size());
   for (const std::string& line : lines) {
-    if (oneCall) {
-      WriteLine(stream, line);
-    } else {
+    char* room = way == LineWay::InPlace ? LineRoom(stream, line.size()) : nullptr;
+    if (room != nullptr) {
+      std::memcpy(room, line.data(), line.size());
+      CommitLine(stream, line.size());
+    } else if (way == LineWay::TwoCalls) {
       WriteText(stream, line);
       WriteLineEnd(stream);
+    } else {
+      WriteLine(stream, line);
     }
     sizesSeenBeforeEnd->push_back(static_cast<std::size_t>(lseek(fd, 0, SEEK_END)));
   }
@@ -140,7 +151,7 @@ TEST(TextStreamTest, AFileReceivesWholeBuffersOnly) {
 }
 
 // Lines that fill the buffer exactly, cross its end, or are longer than it.
-TEST(TextStreamTest, WriteLineWritesOutWhereTextAndLineEndWould) {
+TEST(TextStreamTest, WholeLinesWriteOutWhereTextAndLineEndWould) {
   std::mt19937 random(3);
   for (std::size_t bufferSize = 1; bufferSize <= 40; ++bufferSize) {
     std::vector<std::string> lines;
@@ -151,10 +162,12 @@ TEST(TextStreamTest, WriteLineWritesOutWhereTextAndLineEndWould) {
       lines.push_back(line);
     }
     std::vector<std::size_t> twoCalls;
-    std::vector<std::size_t> oneCall;
     std::string expected = WrittenThrough(bufferSize, lines, &twoCalls);
-    EXPECT_EQ(WrittenThrough(bufferSize, lines, &oneCall, true), expected) << bufferSize;
-    EXPECT_EQ(oneCall, twoCalls) << bufferSize;
+    for (LineWay way : {LineWay::WriteLine, LineWay::InPlace}) {
+      std::vector<std::size_t> sizes;
+      EXPECT_EQ(WrittenThrough(bufferSize, lines, &sizes, way), expected) << bufferSize;
+      EXPECT_EQ(sizes, twoCalls) << bufferSize;
+    }
   }
 }
 
@@ -168,6 +181,9 @@ TEST(TextStreamTest, ADeviceReceivesEachLineAtItsEnd) {
   WriteLineEnd(stream);
   EXPECT_EQ(stream.position, 0u);
   WriteLine(stream, "abc");
+  EXPECT_EQ(stream.position, 0u);
+  std::memcpy(LineRoom(stream, 3), "abc", 3);
+  CommitLine(stream, 3);
   EXPECT_EQ(stream.position, 0u);
   close(fd);
 }
