@@ -29,6 +29,13 @@ IntegerText IntegerToText(std::int32_t value);
                                                 std::size_t width) {
   std::uint32_t magnitude =
       value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
+  // A single digit, as most run counts are, needs no digit word.
+  if (magnitude < 10) {
+    char* at = out.ExtendAligned(value < 0 ? 2 : 1, width);
+    if (value < 0) *at++ = '-';
+    *at = static_cast<char>('0' + magnitude);
+    return;
+  }
   int digits = DecimalDigitCount(magnitude);
   char* at = out.ExtendAligned(static_cast<std::size_t>(digits) + (value < 0 ? 1 : 0), width);
   if (value < 0) *at++ = '-';
