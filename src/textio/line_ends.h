@@ -59,20 +59,41 @@ struct Block64 {
   Store16(to + 48, block.fourth);
 }
 
-// The offset of the first CR or end mark in the block, or 64. A log line
-// ends in the last 16 bytes: the first 48 are tested together and their bits
-// gathered only when one of them is a stop.
-[[gnu::always_inline]] inline unsigned FirstStop(const Block64& block) {
-  __m128i first = StopBytes(block.first);
-  __m128i second = StopBytes(block.second);
-  __m128i third = StopBytes(block.third);
+// 0xFF in each of the 16 bytes that may be a CR or the end mark: one of the
+// sixteen bytes whose bits 7, 6, 5 and 3 are 0, 0, 0, 1, as both 0D and 1A
+// hex are. One test in place of two; the few others (tab and LF among them)
+// are told apart by the caller.
+[[gnu::always_inline]] inline __m128i MaybeStopBytes(__m128i bytes) {
+  const __m128i kept = _mm_and_si128(bytes, _mm_set1_epi8(static_cast<char>(0xE8)));
+  return _mm_cmpeq_epi8(kept, _mm_set1_epi8(0x08));
+}
+
+// The offset of the first byte in the block that the test gives, or 64. A
+// log line ends in the last 16 bytes: the first 48 are tested together and
+// their bits gathered only when one of them is a hit.
+template <__m128i (*Test)(__m128i)>
+[[gnu::always_inline]] inline unsigned FirstHit(const Block64& block) {
+  __m128i first = Test(block.first);
+  __m128i second = Test(block.second);
+  __m128i third = Test(block.third);
   if (BitsOf(_mm_or_si128(_mm_or_si128(first, second), third)) == 0) {
-    unsigned last = BitsOf(StopBytes(block.fourth));
+    unsigned last = BitsOf(Test(block.fourth));
     return last != 0 ? 48 + static_cast<unsigned>(std::countr_zero(last)) : 64;
   }
   std::uint64_t bits =
       BitsOf(first) | std::uint64_t{BitsOf(second)} << 16 | std::uint64_t{BitsOf(third)} << 32;
   return static_cast<unsigned>(std::countr_zero(bits));
+}
+
+// The offset of the first CR or end mark in the block, or 64.
+[[gnu::always_inline]] inline unsigned FirstStop(const Block64& block) {
+  return FirstHit<StopBytes>(block);
+}
+
+// The offset of the first byte that may be a CR or the end mark, or 64: a CR
+// there is the first stop, since every stop is such a byte.
+[[gnu::always_inline]] inline unsigned FirstPossibleStop(const Block64& block) {
+  return FirstHit<MaybeStopBytes>(block);
 }
 
 #endif

@@ -67,7 +67,8 @@ std::size_t ReadLineInGeneral(TextStream& stream, char* text, std::size_t capaci
   const char* next = stream.buffer + stream.position;
   if (pendingIoError == 0 && stream.end - stream.position > 64 && capacity >= 64) {
     Block64 block = LoadBlock64(next);
-    if (unsigned offset = FirstStop(block); offset != 64 && next[offset] == CarriageReturn) {
+    unsigned offset = FirstPossibleStop(block);
+    if (offset != 64 && next[offset] == CarriageReturn) {
       StoreBlock64(text, block);
       stream.position += offset + (next[offset + 1] == LineFeed ? 2 : 1);
       return offset;
