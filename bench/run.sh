@@ -4,7 +4,7 @@
 #   bench/run.sh [-n RUNS] [-d WORKDIR]
 #
 # Builds Release with -DVELTA_BENCH=ON, generates the logs under WORKDIR
-# (default /tmp/velta-bench; about 2.2 GB of files, never in the repository),
+# (default /tmp/velta-bench; about 12.2 GB of files, never in the repository),
 # then runs every command in each of RUNS rounds (default 5), so that each
 # round puts all commands side by side. Prints a table of medians and the
 # ratios the program is held to. Wall times are whole-process times taken
@@ -57,6 +57,7 @@ make_log r1m.log --bytes 1M
 make_log r100m.log --bytes 100M
 make_log r1g.log --bytes 1G
 make_log s1g.log --bytes 1G --singles
+make_log r10g.log --bytes 10G
 bytes_10g=$("$gen" --bytes 10G | wc -c)
 # Warm the page cache.
 cat "$logs"/*.log >/dev/null
@@ -105,6 +106,7 @@ for ((round = 1; round <= runs; round++)); do
     LC_ALL=C measure "${a}_1g" "$a" -f "$awkprog" <"$logs/r1g.log" >/dev/null
   done
   measure_pipe pipe_10g 10G
+  measure velta_10g "$velta" -v <"$logs/r10g.log" >/dev/null 2>&1
   measure singles_1g "$velta" -v <"$logs/s1g.log" 2>/dev/null | cat >/dev/null
 done
 
@@ -112,7 +114,7 @@ size_of() { stat -c %s "$logs/$1"; }
 declare -A input=(
   [velta_1g]=$(size_of r1g.log) [dd_1g]=$(size_of r1g.log) [wc_1g]=$(size_of r1g.log)
   [mawk_1g]=$(size_of r1g.log) [gawk_1g]=$(size_of r1g.log) [singles_1g]=$(size_of s1g.log)
-  [velta_1m]=$(size_of r1m.log) [velta_100m]=$(size_of r100m.log)
+  [velta_1m]=$(size_of r1m.log) [velta_100m]=$(size_of r100m.log) [velta_10g]=$(size_of r10g.log)
   [pipe_100m]=$("$gen" --bytes 100M | wc -c) [pipe_1g]=$(size_of r1g.log) [pipe_10g]=$bytes_10g
 )
 
@@ -138,11 +140,12 @@ declare -A what=(
   [gawk_1g]="gawk -f bench/aggregate.awk, 1 GB log"
   [singles_1g]="velta -v, 1 GB, a new command every line, | cat"
   [velta_1m]="velta -v <1 MB log" [velta_100m]="velta -v <100 MB log"
+  [velta_10g]="velta -v <10 GB log"
   [pipe_100m]="generator | velta -v, 100 MB" [pipe_1g]="generator | velta -v, 1 GB"
   [pipe_10g]="generator | velta -v, 10 GB"
 )
-cases=(velta_1g dd_1g wc_1g "${awks[@]/%/_1g}" singles_1g velta_1m velta_100m pipe_100m pipe_1g
-  pipe_10g)
+cases=(velta_1g dd_1g wc_1g "${awks[@]/%/_1g}" singles_1g velta_1m velta_100m velta_10g pipe_100m
+  pipe_1g pipe_10g)
 
 echo
 echo "$runs rounds, medians; $(nproc) CPUs; $(uname -sr)"
@@ -172,8 +175,9 @@ fi
 echo "2. every line a new command: $(mbps singles_1g) MB/s of input (at least 400)"
 echo "3. peak RSS: largest $rss_max KiB (at most 4096); 1 MB $rss_1m, 1 GB $rss_1g," \
   "10 GB piped $rss_10g KiB: spread $rss_spread KiB (at most 256)"
-echo "4. ns per input byte, piped from the generator: 100 MB $(ns_per_byte pipe_100m)," \
+echo "4. ns per input byte, from files: 100 MB $(ns_per_byte velta_100m)," \
+  "1 GB $(ns_per_byte velta_1g), 10 GB $(ns_per_byte velta_10g): spread" \
+  "$(spread "$(ns_per_byte velta_100m)" "$(ns_per_byte velta_1g)" "$(ns_per_byte velta_10g)") % (at most 15)"
+echo "   piped from the generator (its time included): 100 MB $(ns_per_byte pipe_100m)," \
   "1 GB $(ns_per_byte pipe_1g), 10 GB $(ns_per_byte pipe_10g): spread" \
-  "$(spread "$(ns_per_byte pipe_100m)" "$(ns_per_byte pipe_1g)" "$(ns_per_byte pipe_10g)") % (at most 15)"
-echo "   from files: 100 MB $(ns_per_byte velta_100m), 1 GB $(ns_per_byte velta_1g): spread" \
-  "$(spread "$(ns_per_byte velta_100m)" "$(ns_per_byte velta_1g)") %"
+  "$(spread "$(ns_per_byte pipe_100m)" "$(ns_per_byte pipe_1g)" "$(ns_per_byte pipe_10g)") %"

@@ -1,16 +1,30 @@
 #include "report/time_hex_forms.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "textio/number_text.h"
 
 namespace velta {
 
+namespace {
+
+// fmod(trunc(value), modulus), exact and with the dividend's sign. Below
+// 2^62 the conversion to a 64-bit integer truncates exactly and % keeps the
+// dividend's sign too, at a tenth of the cost of fmod (a summary line takes
+// eight such remainders). A quotient that overflowed (x * 100 of x above
+// 1e306) came from a multiple of 2^970, so its remainder is 0.
+[[gnu::always_inline]] inline double WholeRemainder(double value, int modulus) {
+  if (std::fabs(value) < 0x1p62) {
+    return static_cast<double>(static_cast<std::int64_t>(value) % modulus);
+  }
+  return std::isfinite(value) ? std::fmod(std::trunc(value), modulus) : 0.0;
+}
+
+}  // namespace
+
 TwoDigitText TwoDigits(double value, int modulus) {
-  // fmod of a whole double is exact and keeps the dividend's sign. A quotient
-  // that overflowed (x * 100 of x above 1e306) came from a multiple of 2^970,
-  // so its remainder is 0.
-  double remainder = std::isfinite(value) ? std::fmod(std::trunc(value), modulus) : 0.0;
+  double remainder = WholeRemainder(value, modulus);
   IntegerText digits = IntegerToText(static_cast<std::int32_t>(remainder));
   TwoDigitText text{};
   if (digits.length < 2) text.bytes[text.length++] = '0';
@@ -29,7 +43,7 @@ void FormatTime(TextBuffer& out, double seconds) {
 }
 
 char HexDigit(double value) {
-  double low = std::fmod(std::trunc(value), 16);
+  double low = WholeRemainder(value, 16);
   if (low < 0) low += 16;
   return "0123456789ABCDEF"[static_cast<int>(low)];
 }

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace velta {
 namespace {
@@ -61,6 +64,40 @@ TEST(TimeHexFormsTest, FormatHex4KeepsTheLowFourDigits) {
                         {-1, "000F"},  {-16, "00F0"},   {1.7e38, "0000"}, {0xABCD, "ABCD"}};
   for (const Case& c : cases) {
     EXPECT_EQ(HexText(c.value), c.text) << c.value;
+  }
+}
+
+// The remainders as fmod gives them, over values of every size and sign, the
+// edge of the integer path at 2^62 included.
+TEST(TimeHexFormsTest, RemaindersAreThoseOfFmod) {
+  auto plainTwoDigits = [](double value, int modulus) {
+    double remainder = std::isfinite(value) ? std::fmod(std::trunc(value), modulus) : 0.0;
+    std::string text = std::to_string(static_cast<int>(remainder));
+    return text.size() < 2 ? "0" + text : text;
+  };
+  auto plainHexDigit = [](double value) {
+    double low = std::fmod(std::trunc(value), 16);
+    if (low < 0) low += 16;
+    return "0123456789ABCDEF"[static_cast<int>(low)];
+  };
+  std::mt19937_64 random(62);
+  std::vector<double> values = {0.0, -0.0, 0.5, -0.5, 0x1p62, -0x1p62, 0x1p63, 1e300};
+  for (double edge : {0x1p62, 0x1p53, 4294967296.0, 100.0, 3600.0}) {
+    values.push_back(std::nextafter(edge, 0.0));
+    values.push_back(-std::nextafter(edge, 0.0));
+    values.push_back(std::nextafter(edge, HUGE_VAL));
+  }
+  for (int i = 0; i < 200000; ++i) {
+    double value = std::ldexp(1.0 + static_cast<double>(random() >> 12) * 0x1p-52,
+                              static_cast<int>(random() % 80) - 8);
+    values.push_back((random() & 1) ? -value : value);
+  }
+  for (double value : values) {
+    for (int modulus : {60, 100}) {
+      ASSERT_EQ(std::string(TwoDigits(value, modulus).View()), plainTwoDigits(value, modulus))
+          << std::hexfloat << value << " mod " << modulus;
+    }
+    ASSERT_EQ(HexDigit(value), plainHexDigit(value)) << std::hexfloat << value;
   }
 }
 
