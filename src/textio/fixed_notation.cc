@@ -14,14 +14,14 @@
 namespace velta {
 namespace {
 
-__extension__ typedef unsigned __int128 Uint128;
+using detail::Uint128;
 
 constexpr int SignificandBits = 40;
 constexpr std::uint64_t SignificandTop = std::uint64_t{1} << (SignificandBits - 1);  // 2^39
 constexpr std::uint64_t SignificandLimit = std::uint64_t{1} << SignificandBits;      // 2^40
 constexpr int DigitCount = 12;
-constexpr int MaxKeptDigits = DigitCount - 1;
-constexpr int MaxDecimals = 11;
+using detail::MaxDecimals;
+using detail::MaxKeptDigits;
 
 // The scaled value: significand * 2^exponent, significand in [2^39, 2^40).
 struct Scaled {
@@ -429,23 +429,6 @@ bool ScaleFast(double m, Scaled& s, int& decimalExponent) {
   return true;
 }
 
-// The text of number * 10^-decimals, right-aligned in width: digits digits
-// (at least decimals + 1 of them, zeros in front), the point before the last
-// decimals of them.
-[[gnu::always_inline]] inline void AppendScaledInteger(TextBuffer& out, bool negative,
-                                                       std::uint64_t number, int digits,
-                                                       int decimals, std::size_t width) {
-  std::size_t length =
-      static_cast<std::size_t>(digits) + (decimals > 0 ? 1 : 0) + (negative ? 1 : 0);
-  char* at = out.ExtendAligned(length, width);
-  if (negative) *at++ = '-';
-  if (decimals == 0) {
-    PutDigits(at, number, digits);
-  } else {
-    PutDigitsWithPoint(at, number, digits, decimals);
-  }
-}
-
 // The kept digits of s * 10^e where more whole digits are shown than kept:
 // the first 11 digits, rounded at the last, and zeros after them.
 KeptDigits CutLongDigits(const Scaled& s, int e) {
@@ -518,37 +501,15 @@ FixedScaling ScaleForFixed(Number value) {
   return scaling;
 }
 
-void WriteFixed(TextBuffer& out, const FixedScaling& scaling, std::size_t width, int decimals) {
-  double v = scaling.value.value();
-  decimals = ClampDecimals(decimals);
-  if (v == 0) {
-    AppendScaledInteger(out, false, 0, decimals + 1, decimals, width);
-    return;
-  }
+void detail::WriteFixedOtherwise(TextBuffer& out, const FixedScaling& scaling, std::size_t width,
+                                 int decimals) {
   if (!scaling.fast) {
     WriteFixedExact(out, scaling.value, width, decimals);
     return;
   }
   Scaled s{scaling.significand, scaling.exponent};
-  int e = scaling.decimalExponent;
-  int n = decimals + e + 1;  // the digits kept: the whole ones and the decimals
-  if (n > MaxKeptDigits) {
-    AppendText(out, v < 0, CutLongDigits(s, e), decimals, width);
-    return;
-  }
-  std::uint64_t number = 0;
-  int digits = decimals + 1;
-  if (n >= 0) {
-    // With s in [1, 10), floor(s * 10^n) is the number formed by the first
-    // n + 1 digits; the cut at 12 digits never reaches them. Rounded at its
-    // last digit, it is the value in units of the last decimal shown: n
-    // digits, or n + 1 when the rounding carried into 10^n.
-    std::uint64_t leading =
-        static_cast<std::uint64_t>((Uint128{s.significand} * PowersOfTen[n]) >> -s.exponent);
-    number = (leading + 5) / 10;
-    digits = std::max(n + (number >= PowersOfTen[n] ? 1 : 0), digits);
-  }
-  AppendScaledInteger(out, v < 0, number, digits, decimals, width);
+  AppendText(out, scaling.value.value() < 0, CutLongDigits(s, scaling.decimalExponent), decimals,
+             width);
 }
 
 void WriteFixed(TextBuffer& out, Number value, std::size_t width, int decimals) {
