@@ -9,10 +9,6 @@
 #include <cstring>
 #include <string_view>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "records/record_layout.h"
 #include "textio/number.h"
 
@@ -96,27 +92,6 @@ class FixedFields {
   return fields.At(column) * 10 + fields.At(column + 1) - '0' * 11;
 }
 
-// hours * 3600 + minutes * 60 + seconds from their decimal pairs: the sum of
-// the eight bytes of columns 32-39 times 36000, 3600, 0, 600, 60, 0, 10, 1,
-// less 48 times the sum of the weights. With SSE2 two multiply-adds form it
-// for all eight bytes at once: the pairs, then the pairs times 3600 and 60
-// (every partial sum stays within 16 and 32 bits), in half the instructions.
-[[gnu::always_inline]] inline int WholeSeconds(const FixedFields& fields) {
-#if defined(__SSE2__)
-  const __m128i bytes =
-      _mm_loadl_epi64(reinterpret_cast<const __m128i*>(fields.Address(HoursColumn)));
-  const __m128i words = _mm_unpacklo_epi8(bytes, _mm_setzero_si128());
-  const __m128i pairs = _mm_madd_epi16(words, _mm_setr_epi16(10, 1, 0, 10, 1, 0, 10, 1));
-  const __m128i narrow = _mm_packs_epi32(pairs, pairs);  // every pair is below 2806
-  const __m128i parts = _mm_madd_epi16(narrow, _mm_setr_epi16(3600, 60, 60, 1, 0, 0, 0, 0));
-  int sum = _mm_cvtsi128_si32(parts) + _mm_cvtsi128_si32(_mm_srli_si128(parts, 4));
-  return sum - '0' * (36000 + 3600 + 600 + 60 + 10 + 1);
-#else
-  return (DecimalPairAt(fields, HoursColumn) * 3600 + DecimalPairAt(fields, MinutesColumn) * 60) +
-         DecimalPairAt(fields, SecondsColumn);
-#endif
-}
-
 [[gnu::always_inline]] inline Number ElapsedSecondsAt(const FixedFields& fields) {
   // The whole seconds lie within +-8.4 million: as Number products and sums
   // they are exact and never leave the range, so integer arithmetic gives the
@@ -124,7 +99,9 @@ class FixedFields {
   // and 0 or at least 0.01 in magnitude, comes from the table: a Number
   // division would give the same quotient and its checks would never act.
   // Only that quotient and the last addition round.
-  int whole = WholeSeconds(fields);
+  int whole =
+      (DecimalPairAt(fields, HoursColumn) * 3600 + DecimalPairAt(fields, MinutesColumn) * 60) +
+      DecimalPairAt(fields, SecondsColumn);
   int hundredths = DecimalPairAt(fields, HundredthsColumn);
   return AddLogField(Number(whole), Number(HundredthsInSeconds[hundredths - SmallestPair]));
 }
