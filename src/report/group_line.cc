@@ -5,6 +5,7 @@
 
 #include "records/record_layout.h"
 #include "report/time_hex_forms.h"
+#include "textio/decimal_digits.h"
 #include "textio/fixed_notation.h"
 #include "textio/number_text.h"
 
@@ -51,31 +52,40 @@ void AppendRunsAndName(TextBuffer& out, const GroupTotals& totals, std::string_v
   }
 }
 
-// The fixed notation of an average count with no decimals. A whole average,
-// as every group of one run has, is written as its integer text: for a whole
-// number within the 32-bit range, exact in 40 bits and of at most ten digits,
-// WriteFixed gives the same text, at five times the cost.
+// The fixed notation of an average count with no decimals, and the blank
+// after it. A whole average, as every group of one run has, is written as its
+// integer text: for a whole number within the 32-bit range, exact in 40 bits
+// and of at most ten digits, WriteFixed gives the same text, at five times the
+// cost. One that fills at most the 7 columns goes in as one 8-byte word with
+// its blank (a tenth of the instructions of a line of one run).
 // Whether it is whole is asked of the integer conversion, two instructions,
 // rather than std::trunc, which the baseline instruction set emulates in
 // twenty.
-void AppendAverageCount(TextBuffer& out, Number average) {
+void AppendAverageCountAndBlank(TextBuffer& out, Number average) {
   double value = average.value();
-  if (std::fabs(value) < 2147483648.0) {
+  if (value >= 0 && value < 1e7) {
+    auto whole = static_cast<std::uint32_t>(value);
+    if (static_cast<double>(whole) == value) {
+      StoreLastDigits(out.Extend(8), SevenColumnsAndBlankWord(whole), 8);
+      return;
+    }
+  } else if (std::fabs(value) < 2147483648.0) {
     auto whole = static_cast<std::int32_t>(value);
     if (static_cast<double>(whole) == value) {
       WriteInteger(out, whole, AverageCountWidth);
+      out.Append(' ');
       return;
     }
   }
   WriteFixed(out, average, AverageCountWidth, 0);
+  out.Append(' ');
 }
 
 void AppendStandard(TextBuffer& out, const GroupTotals& totals, std::string_view name) {
   Number runs(totals.runs);
   AppendTimes(out, totals, runs);
   for (Number sum : {totals.reads, totals.writes, totals.misc}) {
-    AppendAverageCount(out, Average(sum, totals, runs));
-    out.Append(' ');
+    AppendAverageCountAndBlank(out, Average(sum, totals, runs));
   }
   AppendRunsAndName(out, totals, name);
 }
