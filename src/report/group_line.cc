@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "records/record_layout.h"
 #include "report/time_hex_forms.h"
@@ -41,6 +42,18 @@ void AppendTimes(TextBuffer& out, const GroupTotals& totals, Number runs) {
 }
 
 void AppendRunsAndName(TextBuffer& out, const GroupTotals& totals, std::string_view name) {
+  // A run count of one digit and a full key, nearly every line of a log of
+  // new commands, go in as fixed moves: 16 blanks, the digit, the key over
+  // the blanks after the gap.
+  constexpr std::size_t KeyStart = RunsWidth + NameGap.size();
+  if (totals.runs >= 0 && totals.runs < 10 && name.size() == KeyLength) {
+    char* at = out.Extend(KeyStart + KeyLength);
+    static_assert(KeyStart < 16 && KeyStart + KeyLength >= 16);
+    std::memcpy(at, "                ", 16);
+    at[RunsWidth - 1] = static_cast<char>('0' + totals.runs);
+    std::memcpy(at + KeyStart, name.data(), KeyLength);
+    return;
+  }
   WriteInteger(out, totals.runs, RunsWidth);
   out.Append(NameGap);
   // A full key is appended with its length known when compiling: a few
