@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Speed of one pass, side by side with the plain reads and with awk.
 #
-#   bench/run.sh [-n RUNS] [-d WORKDIR]
+#   bench/run.sh [-n RUNS] [-d WORKDIR] [-m MEMDIR]
 #
-# Builds Release with -DVELTA_BENCH=ON, generates the logs under WORKDIR
-# (default /tmp/velta-bench; about 12.2 GB of files, never in the repository),
-# then runs every command in each of RUNS rounds (default 5), so that each
-# round puts all commands side by side. Prints a table of medians and the
-# ratios the program is held to. Wall times are whole-process times taken
-# around each command; peak RSS is /usr/bin/time's maximum resident set size.
+# Builds Release with -DVELTA_BENCH=ON under WORKDIR (default /tmp/velta-bench),
+# generates a 10 GB log there (never in the repository) and the logs of 1 MB to
+# 1 GB in a new directory under MEMDIR (default /dev/shm, a tmpfs; about 2.1 GB
+# of memory, removed at the end). Then it runs every command in each of RUNS
+# rounds (default 5), so that each round puts all commands side by side. Prints
+# a table of medians and the ratios the program is held to. Wall times are
+# whole-process times taken around each command; peak RSS is /usr/bin/time's
+# maximum resident set size.
 # Needs cmake, a C++20 compiler, dd, wc, mawk (gawk too if present) and GNU
 # time; Google Benchmark only for the micro-benchmarks, which are not run here.
 #
@@ -20,15 +22,25 @@
 # a second or less (everything but awk, the 10 GB pipe and the worst shape)
 # are made three times a round: through a pipe a run's time varies by a third
 # on a busy machine.
+#
+# The logs are read from tmpfs because a page cache may not keep them: on the
+# virtual machines this was measured on, cached pages of files are dropped
+# within seconds although memory is free, then read back in smaller pages that
+# are slower to copy (a 100 MB log took a fifth to a third longer to read than
+# a fresh copy of itself, for dd as for velta). The 10 GB log, too big to keep
+# in memory here, is read from disk and shown apart; linearity is measured
+# through the pipe and from tmpfs.
 set -euo pipefail
 
 runs=5
 work=/tmp/velta-bench
-while getopts "n:d:" opt; do
+memroot=/dev/shm
+while getopts "n:d:m:" opt; do
   case $opt in
     n) runs=$OPTARG ;;
     d) work=$OPTARG ;;
-    *) echo "usage: $0 [-n RUNS] [-d WORKDIR]" >&2; exit 2 ;;
+    m) memroot=$OPTARG ;;
+    *) echo "usage: $0 [-n RUNS] [-d WORKDIR] [-m MEMDIR]" >&2; exit 2 ;;
   esac
 done
 
@@ -37,6 +49,8 @@ build=$work/build
 logs=$work/logs
 times=$work/times
 mkdir -p "$build" "$logs"
+mem=$(mktemp -d "$memroot/velta-bench.XXXXXX")
+trap 'rm -rf "$mem"' EXIT
 rm -rf "$times"
 mkdir -p "$times"
 
@@ -47,20 +61,21 @@ velta=$build/velta
 gen=$build/velta_loggen
 awkprog=$root/bench/aggregate.awk
 
-# Logs are regenerated when the generator changes; it is deterministic.
-make_log() {  # name, generator arguments...
-  local file=$logs/$1
+# A log is made when missing or older than the generator, which is
+# deterministic: the one on disk is kept between calls, those in memory are
+# removed at the end of each. The 10 GB one first, before the others fill the
+# memory.
+make_log() {  # file, generator arguments...
+  local file=$1
   shift
   if [[ ! -s $file || $file -ot $gen ]]; then "$gen" "$@" >"$file"; fi
 }
-make_log r1m.log --bytes 1M
-make_log r100m.log --bytes 100M
-make_log r1g.log --bytes 1G
-make_log s1g.log --bytes 1G --singles
-make_log r10g.log --bytes 10G
+make_log "$logs/r10g.log" --bytes 10G
+make_log "$mem/r1m.log" --bytes 1M
+make_log "$mem/r100m.log" --bytes 100M
+make_log "$mem/r1g.log" --bytes 1G
+make_log "$mem/s1g.log" --bytes 1G --singles
 bytes_10g=$("$gen" --bytes 10G | wc -c)
-# Warm the page cache.
-cat "$logs"/*.log >/dev/null
 
 # Microseconds from bash's own clock: no process is started to read it.
 now() { echo "${EPOCHREALTIME/./}"; }
@@ -94,27 +109,28 @@ command -v gawk >/dev/null && awks+=(gawk)
 for ((round = 1; round <= runs; round++)); do
   echo "round $round of $runs" >&2
   for repeat in 1 2 3; do
-    measure velta_1g "$velta" -v <"$logs/r1g.log" >/dev/null 2>&1
-    measure dd_1g dd if="$logs/r1g.log" of=/dev/null bs=10000 2>/dev/null
-    measure wc_1g wc -l <"$logs/r1g.log" >/dev/null
-    measure velta_1m "$velta" -v <"$logs/r1m.log" >/dev/null 2>&1
-    measure velta_100m "$velta" -v <"$logs/r100m.log" >/dev/null 2>&1
+    measure velta_1g "$velta" -v <"$mem/r1g.log" >/dev/null 2>&1
+    measure dd_1g dd if="$mem/r1g.log" of=/dev/null bs=10000 2>/dev/null
+    measure wc_1g wc -l <"$mem/r1g.log" >/dev/null
+    measure velta_1m "$velta" -v <"$mem/r1m.log" >/dev/null 2>&1
+    measure velta_100m "$velta" -v <"$mem/r100m.log" >/dev/null 2>&1
+    measure dd_100m dd if="$mem/r100m.log" of=/dev/null bs=10000 2>/dev/null
     measure_pipe pipe_100m 100M
     measure_pipe pipe_1g 1G
   done
   for a in "${awks[@]}"; do
-    LC_ALL=C measure "${a}_1g" "$a" -f "$awkprog" <"$logs/r1g.log" >/dev/null
+    LC_ALL=C measure "${a}_1g" "$a" -f "$awkprog" <"$mem/r1g.log" >/dev/null
   done
   measure_pipe pipe_10g 10G
   measure velta_10g "$velta" -v <"$logs/r10g.log" >/dev/null 2>&1
-  measure singles_1g "$velta" -v <"$logs/s1g.log" 2>/dev/null | cat >/dev/null
+  measure singles_1g "$velta" -v <"$mem/s1g.log" 2>/dev/null | cat >/dev/null
 done
 
-size_of() { stat -c %s "$logs/$1"; }
+size_of() { stat -c %s "$mem/$1" 2>/dev/null || stat -c %s "$logs/$1"; }
 declare -A input=(
   [velta_1g]=$(size_of r1g.log) [dd_1g]=$(size_of r1g.log) [wc_1g]=$(size_of r1g.log)
   [mawk_1g]=$(size_of r1g.log) [gawk_1g]=$(size_of r1g.log) [singles_1g]=$(size_of s1g.log)
-  [velta_1m]=$(size_of r1m.log) [velta_100m]=$(size_of r100m.log) [velta_10g]=$(size_of r10g.log)
+  [velta_1m]=$(size_of r1m.log) [velta_100m]=$(size_of r100m.log) [dd_100m]=$(size_of r100m.log) [velta_10g]=$(size_of r10g.log)
   [pipe_100m]=$("$gen" --bytes 100M | wc -c) [pipe_1g]=$(size_of r1g.log) [pipe_10g]=$bytes_10g
 )
 
@@ -140,11 +156,12 @@ declare -A what=(
   [gawk_1g]="gawk -f bench/aggregate.awk, 1 GB log"
   [singles_1g]="velta -v, 1 GB, a new command every line, | cat"
   [velta_1m]="velta -v <1 MB log" [velta_100m]="velta -v <100 MB log"
-  [velta_10g]="velta -v <10 GB log"
+  [dd_100m]="dd bs=10000, 100 MB log"
+  [velta_10g]="velta -v <10 GB log on disk"
   [pipe_100m]="generator | velta -v, 100 MB" [pipe_1g]="generator | velta -v, 1 GB"
   [pipe_10g]="generator | velta -v, 10 GB"
 )
-cases=(velta_1g dd_1g wc_1g "${awks[@]/%/_1g}" singles_1g velta_1m velta_100m velta_10g pipe_100m
+cases=(velta_1g dd_1g wc_1g "${awks[@]/%/_1g}" singles_1g velta_1m velta_100m dd_100m velta_10g pipe_100m
   pipe_1g pipe_10g)
 
 echo
@@ -175,9 +192,10 @@ fi
 echo "2. every line a new command: $(mbps singles_1g) MB/s of input (at least 400)"
 echo "3. peak RSS: largest $rss_max KiB (at most 4096); 1 MB $rss_1m, 1 GB $rss_1g," \
   "10 GB piped $rss_10g KiB: spread $rss_spread KiB (at most 256)"
-echo "4. ns per input byte, from files: 100 MB $(ns_per_byte velta_100m)," \
-  "1 GB $(ns_per_byte velta_1g), 10 GB $(ns_per_byte velta_10g): spread" \
-  "$(spread "$(ns_per_byte velta_100m)" "$(ns_per_byte velta_1g)" "$(ns_per_byte velta_10g)") % (at most 15)"
-echo "   piped from the generator (its time included): 100 MB $(ns_per_byte pipe_100m)," \
+echo "4. ns per input byte, piped from the generator (its time included): 100 MB $(ns_per_byte pipe_100m)," \
   "1 GB $(ns_per_byte pipe_1g), 10 GB $(ns_per_byte pipe_10g): spread" \
-  "$(spread "$(ns_per_byte pipe_100m)" "$(ns_per_byte pipe_1g)" "$(ns_per_byte pipe_10g)") %"
+  "$(spread "$(ns_per_byte pipe_100m)" "$(ns_per_byte pipe_1g)" "$(ns_per_byte pipe_10g)") % (at most 15)"
+echo "   from files in memory: 100 MB $(ns_per_byte velta_100m), 1 GB $(ns_per_byte velta_1g): spread" \
+  "$(spread "$(ns_per_byte velta_100m)" "$(ns_per_byte velta_1g)") % (dd bs=10000: $(ns_per_byte dd_100m)" \
+  "and $(ns_per_byte dd_1g), $(spread "$(ns_per_byte dd_100m)" "$(ns_per_byte dd_1g)") %); from the 10 GB" \
+  "file on disk $(ns_per_byte velta_10g)"
