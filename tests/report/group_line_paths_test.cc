@@ -13,6 +13,7 @@
 
 #include "records/group_totals.h"
 #include "report/group_line.h"
+#include "support/fixed_text.h"
 #include "textio/fixed_notation.h"
 #include "textio/number_text.h"
 #include "textio/text_buffer.h"
@@ -20,17 +21,8 @@
 namespace velta {
 namespace {
 
-std::string Fixed(double value, std::size_t width, int decimals) {
-  TextBuffer out;
-  WriteFixed(out, Number(value), width, decimals);
-  return std::string(out.View());
-}
-
-std::string FixedExact(double value, std::size_t width, int decimals) {
-  TextBuffer out;
-  WriteFixedExact(out, Number(value), width, decimals);
-  return std::string(out.View());
-}
+using velta::testing::FixedExactText;
+using velta::testing::FixedText;
 
 std::string Integer(std::int32_t value, std::size_t width) {
   TextBuffer out;
@@ -78,9 +70,9 @@ TEST(GroupLinePathsTest, WholeNumbersReadTheSameAsIntegers) {
   }
   for (double value : values) {
     if (!(std::fabs(value) < 2147483648.0)) continue;
-    std::string expected = Fixed(value, 7, 0);
+    std::string expected = FixedText(value, 7, 0);
     ASSERT_EQ(Integer(static_cast<std::int32_t>(value), 7), expected) << value;
-    ASSERT_EQ(FixedExact(value, 7, 0), expected) << value;
+    ASSERT_EQ(FixedExactText(value, 7, 0), expected) << value;
   }
 }
 

@@ -10,20 +10,13 @@
 #include <string>
 #include <string_view>
 
+#include "support/fixed_text.h"
+
 namespace velta {
 namespace {
 
-std::string Fast(double value, std::size_t width, int decimals) {
-  TextBuffer out;
-  WriteFixed(out, Number(value), width, decimals);
-  return std::string(out.View());
-}
-
-std::string Exact(double value, std::size_t width, int decimals) {
-  TextBuffer out;
-  WriteFixedExact(out, Number(value), width, decimals);
-  return std::string(out.View());
-}
+using velta::testing::FixedExactText;
+using velta::testing::FixedText;
 
 struct Row {
   double value;
@@ -34,11 +27,11 @@ struct Row {
 
 void ExpectRows(const Row* begin, const Row* end) {
   for (const Row* row = begin; row != end; ++row) {
-    SCOPED_TRACE(testing::Message()
+    SCOPED_TRACE(::testing::Message()
                  << std::hexfloat << row->value << std::defaultfloat << " (" << row->value
                  << "), width " << row->width << ", decimals " << row->decimals);
-    EXPECT_EQ(Fast(row->value, row->width, row->decimals), row->text);
-    EXPECT_EQ(Exact(row->value, row->width, row->decimals), row->text);
+    EXPECT_EQ(FixedText(row->value, row->width, row->decimals), row->text);
+    EXPECT_EQ(FixedExactText(row->value, row->width, row->decimals), row->text);
   }
 }
 
@@ -168,7 +161,7 @@ TEST(FixedNotationTest, DoublesBeyondTheNumberRange) {
       {9.999999999995e-40, 0, 11, "0.00000000000"},
   };
   ExpectRows(std::begin(rows), std::end(rows));
-  EXPECT_EQ(Exact(1.7976931348623157e308, 0, 0), "17976931349" + std::string(298, '0'));
+  EXPECT_EQ(FixedExactText(1.7976931348623157e308, 0, 0), "17976931349" + std::string(298, '0'));
 }
 
 // The fast path against the wide-integer one, over the Number's range and on
@@ -185,8 +178,8 @@ TEST(FixedNotationTest, FastPathMatchesExactPath) {
   auto compare = [&](double value) {
     if (!(std::fabs(value) <= LargestMagnitude)) return;
     for (const Format& format : formats) {
-      std::string fast = Fast(value, format.width, format.decimals);
-      std::string exact = Exact(value, format.width, format.decimals);
+      std::string fast = FixedText(value, format.width, format.decimals);
+      std::string exact = FixedExactText(value, format.width, format.decimals);
       ++compared;
       if (fast != exact && ++mismatches <= 10) {
         ADD_FAILURE() << std::hexfloat << value << " width " << format.width << " decimals "
@@ -269,8 +262,8 @@ TEST(FixedNotationTest, AgreesWithCorrectRoundingAwayFromTies) {
 
     char expected[64];
     std::snprintf(expected, sizeof expected, "%9.*f", decimals, value);
-    ASSERT_EQ(Fast(value, 9, decimals), expected) << std::hexfloat << value;
-    ASSERT_EQ(Exact(value, 9, decimals), expected) << std::hexfloat << value;
+    ASSERT_EQ(FixedText(value, 9, decimals), expected) << std::hexfloat << value;
+    ASSERT_EQ(FixedExactText(value, 9, decimals), expected) << std::hexfloat << value;
     ++checked;
   }
   EXPECT_GT(checked, 150000);

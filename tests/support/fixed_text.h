@@ -1,0 +1,26 @@
+// The text WriteFixed and WriteFixedExact make of one value, for tests that
+// hold the two paths, or another formatter, equal.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "textio/fixed_notation.h"
+#include "textio/number_text.h"
+#include "textio/text_buffer.h"
+
+namespace velta::testing {
+
+inline std::string FixedText(double value, std::size_t width, int decimals) {
+  TextBuffer out;
+  WriteFixed(out, Number(value), width, decimals);
+  return std::string(out.View());
+}
+
+inline std::string FixedExactText(double value, std::size_t width, int decimals) {
+  TextBuffer out;
+  WriteFixedExact(out, Number(value), width, decimals);
+  return std::string(out.View());
+}
+
+}  // namespace velta::testing
