@@ -229,15 +229,12 @@ void WriteLine(TextStream& stream, std::string_view text) {
   std::size_t size = text.size();
   // Most report lines fit in the buffer with room to spare: one copy and the
   // line end stored after it, no block boundary reached.
-  if (pendingIoError == 0 && stream.mode == StreamMode::Output && size <= ShortCopyLimit &&
-      stream.capacity - stream.position > size + 2) {
-    char* at = stream.buffer + stream.position;
-    CopyShort(at, text.data(), size);
-    at[size] = '\r';
-    at[size + 1] = '\n';
-    stream.position += size + 2;
-    if (stream.lineFlush) WriteOut(stream);
-    return;
+  if (size <= ShortCopyLimit) {
+    if (char* at = LineRoom(stream, size)) {
+      CopyShort(at, text.data(), size);
+      CommitLine(stream, size);
+      return;
+    }
   }
   WriteText(stream, text);
   WriteLineEnd(stream);
