@@ -192,7 +192,7 @@ void BM_FormatGroupLine(benchmark::State& state) {
   for (auto _ : state) {
     out.Clear();
     std::string_view first = lines[linesPerGroup * i];
-    velta::FormatGroupLine(out, layout, groups[i], first.substr(0, 12), first);
+    velta::FormatGroupLine(out, layout, groups[i], groups[i].runs, first.substr(0, 12), first);
     benchmark::DoNotOptimize(out.View().data());
     if (++i == groups.size()) i = 0;
   }

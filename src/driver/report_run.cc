@@ -75,6 +75,22 @@ void WriteHeadings() {
   }
 }
 
+// One line of the current group, standing for lineRuns of its runs.
+void WriteGroupLinePart(LineLayout layout, std::int32_t lineRuns) {
+  // Built in the output buffer itself where it fits with room to spare;
+  // near the buffer's end, built apart and written across the boundary.
+  if (char* room = LineRoom(outputStream, TextBuffer::Capacity)) {
+    TextBuffer line(room);
+    FormatGroupLine(line, layout, currentTotals, lineRuns, groupName.View(), LineText());
+    CommitLine(outputStream, line.size());
+  } else {
+    TextBuffer line;
+    FormatGroupLine(line, layout, currentTotals, lineRuns, groupName.View(), LineText());
+    WriteLine(outputStream, line.View());
+  }
+  CheckIo(ErrorSite::GroupLine);
+}
+
 void WriteGroupLine() {
   switch (DecideGroup(currentTotals, options.combineSingles)) {
     case GroupOutcome::Fold:
@@ -86,18 +102,14 @@ void WriteGroupLine() {
       break;
   }
   LineLayout layout = ChooseLayout(options.summaryFormat, options.excludeIo);
-  // Built in the output buffer itself where it fits with room to spare;
-  // near the buffer's end, built apart and written across the boundary.
-  if (char* room = LineRoom(outputStream, TextBuffer::Capacity)) {
-    TextBuffer line(room);
-    FormatGroupLine(line, layout, currentTotals, groupName.View(), LineText());
-    CommitLine(outputStream, line.size());
-  } else {
-    TextBuffer line;
-    FormatGroupLine(line, layout, currentTotals, groupName.View(), LineText());
-    WriteLine(outputStream, line.View());
-  }
-  CheckIo(ErrorSite::GroupLine);
+  // One line, but a summary of more runs than its count column holds takes
+  // several, each with its share of the runs.
+  std::int32_t remaining = currentTotals.runs;
+  do {
+    std::int32_t lineRuns = LineRuns(layout, remaining);
+    WriteGroupLinePart(layout, lineRuns);
+    remaining -= lineRuns;
+  } while (remaining != 0);
 }
 
 // Inlined into the pass, where the stream's state stays in registers from

@@ -41,20 +41,20 @@ void AppendTimes(TextBuffer& out, const GroupTotals& totals, Number runs) {
   out.Append(' ');
 }
 
-void AppendRunsAndName(TextBuffer& out, const GroupTotals& totals, std::string_view name) {
+void AppendRunsAndName(TextBuffer& out, std::int32_t runs, std::string_view name) {
   // A run count of one digit and a full key, nearly every line of a log of
   // new commands, go in as fixed moves: 16 blanks, the digit, the key over
   // the blanks after the gap.
   constexpr std::size_t KeyStart = RunsWidth + NameGap.size();
-  if (totals.runs >= 0 && totals.runs < 10 && name.size() == KeyLength) {
+  if (runs >= 0 && runs < 10 && name.size() == KeyLength) {
     char* at = out.Extend(KeyStart + KeyLength);
     static_assert(KeyStart < 16 && KeyStart + KeyLength >= 16);
     std::memcpy(at, "                ", 16);
-    at[RunsWidth - 1] = static_cast<char>('0' + totals.runs);
+    at[RunsWidth - 1] = static_cast<char>('0' + runs);
     std::memcpy(at + KeyStart, name.data(), KeyLength);
     return;
   }
-  WriteInteger(out, totals.runs, RunsWidth);
+  WriteInteger(out, runs, RunsWidth);
   out.Append(NameGap);
   // A full key is appended with its length known when compiling: a few
   // moves instead of a call into the C library.
@@ -94,18 +94,20 @@ void AppendAverageCountAndBlank(TextBuffer& out, Number average) {
   out.Append(' ');
 }
 
-void AppendStandard(TextBuffer& out, const GroupTotals& totals, std::string_view name) {
+void AppendStandard(TextBuffer& out, const GroupTotals& totals, std::int32_t lineRuns,
+                    std::string_view name) {
   Number runs(totals.runs);
   AppendTimes(out, totals, runs);
   for (Number sum : {totals.reads, totals.writes, totals.misc}) {
     AppendAverageCountAndBlank(out, Average(sum, totals, runs));
   }
-  AppendRunsAndName(out, totals, name);
+  AppendRunsAndName(out, lineRuns, name);
 }
 
-void AppendShort(TextBuffer& out, const GroupTotals& totals, std::string_view name) {
+void AppendShort(TextBuffer& out, const GroupTotals& totals, std::int32_t lineRuns,
+                 std::string_view name) {
   AppendTimes(out, totals, Number(totals.runs));
-  AppendRunsAndName(out, totals, name);
+  AppendRunsAndName(out, lineRuns, name);
 }
 
 // Columns 14-31 of the line, as far as it reaches.
@@ -114,8 +116,8 @@ std::string_view CarriedText(std::string_view line) {
   return line.substr(CarriedColumn - 1, CarriedLength);
 }
 
-void AppendSummary(TextBuffer& out, const GroupTotals& totals, std::string_view name,
-                   std::string_view lineText) {
+void AppendSummary(TextBuffer& out, const GroupTotals& totals, std::int32_t lineRuns,
+                   std::string_view name, std::string_view lineText) {
   Number runs(totals.runs);
   out.Append(name);
   out.Append(' ');
@@ -126,7 +128,7 @@ void AppendSummary(TextBuffer& out, const GroupTotals& totals, std::string_view 
     FormatHex4(out, (sum / runs).value());
   }
   out.Append(' ');
-  WriteInteger(out, totals.runs, 0);
+  WriteInteger(out, lineRuns, 0);
 }
 
 }  // namespace
@@ -142,17 +144,24 @@ LineLayout ChooseLayout(bool summaryFormat, bool excludeIo) {
   return excludeIo ? LineLayout::Short : LineLayout::Standard;
 }
 
+std::int32_t LineRuns(LineLayout layout, std::int32_t remaining) {
+  if (layout != LineLayout::Summary) return remaining;
+  if (remaining > MaxSummaryLineRuns) return MaxSummaryLineRuns;
+  if (remaining < MinSummaryLineRuns) return MinSummaryLineRuns;
+  return remaining;
+}
+
 void FormatGroupLine(TextBuffer& out, LineLayout layout, const GroupTotals& totals,
-                     std::string_view groupName, std::string_view lineText) {
+                     std::int32_t lineRuns, std::string_view groupName, std::string_view lineText) {
   switch (layout) {
     case LineLayout::Standard:
-      AppendStandard(out, totals, groupName);
+      AppendStandard(out, totals, lineRuns, groupName);
       break;
     case LineLayout::Short:
-      AppendShort(out, totals, groupName);
+      AppendShort(out, totals, lineRuns, groupName);
       break;
     case LineLayout::Summary:
-      AppendSummary(out, totals, groupName, lineText);
+      AppendSummary(out, totals, lineRuns, groupName, lineText);
       break;
   }
 }

@@ -3,6 +3,7 @@
 // of the line to the right.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "records/group_totals.h"
@@ -25,10 +26,24 @@ GroupOutcome DecideGroup(const GroupTotals& totals, bool combineSingles);
 
 LineLayout ChooseLayout(bool summaryFormat, bool excludeIo);
 
-// Appends the group's line without its line end. totals.runs must not be 0.
-// lineText is the line read last; the summary layout carries its columns
-// 14-31.
+// A reader takes a line's run count from columns 59-63 only, so a summary
+// line holds at most five characters of it. A group with more runs is written
+// as several summary lines of MaxSummaryLineRuns (MinSummaryLineRuns for a
+// negative total) and a last line with the rest: read back, they form the
+// group again, with exactly its runs.
+inline constexpr std::int32_t MaxSummaryLineRuns = 99999;
+inline constexpr std::int32_t MinSummaryLineRuns = -9999;
+
+// The runs that the next line of a group stands for, out of the remaining
+// runs (not 0): all of them, but in the summary layout at most a five-character
+// count. A caller writes lines until no run remains.
+std::int32_t LineRuns(LineLayout layout, std::int32_t remaining);
+
+// Appends one line of the group without its line end. totals.runs must not
+// be 0; every average divides by it. lineRuns, from LineRuns, is the run count
+// that the line writes. lineText is the line read last; the summary layout
+// carries its columns 14-31.
 void FormatGroupLine(TextBuffer& out, LineLayout layout, const GroupTotals& totals,
-                     std::string_view groupName, std::string_view lineText);
+                     std::int32_t lineRuns, std::string_view groupName, std::string_view lineText);
 
 }  // namespace velta

@@ -106,7 +106,7 @@ TEST(GroupLinePathsTest, StandardLinesMatchTheLineOfWriteFixed) {
     totals.writes = Number(RandomSum(random));
     totals.misc = Number(RandomSum(random));
     TextBuffer out;
-    FormatGroupLine(out, LineLayout::Standard, totals, "NAME        ", "");
+    FormatGroupLine(out, LineLayout::Standard, totals, totals.runs, "NAME        ", "");
     ASSERT_EQ(std::string(out.View()), PlainStandardLine(totals, "NAME        "))
         << totals.runs << " runs, " << totals.reads.value() << " " << totals.writes.value() << " "
         << totals.misc.value();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 namespace velta {
@@ -10,7 +11,7 @@ namespace {
 std::string Line(LineLayout layout, const GroupTotals& totals, std::string_view name,
                  std::string_view lineText = "") {
   TextBuffer out;
-  FormatGroupLine(out, layout, totals, name, lineText);
+  FormatGroupLine(out, layout, totals, totals.runs, name, lineText);
   return std::string(out.View());
 }
 
@@ -57,6 +58,36 @@ TEST(GroupLineTest, NegativeRunsGiveNegativeAverages) {
 TEST(GroupLineTest, SummaryAveragesTruncate) {
   const GroupTotals truncated{Number(3.999), 1, Number(10.9), Number(0), Number(0)};
   EXPECT_EQ(Line(LineLayout::Summary, truncated, "T", ""), "T 00:00:03.99 000A 0000 0000 1");
+}
+
+TEST(GroupLineTest, SummaryLinesHoldAtMostFiveCharactersOfRuns) {
+  struct Case {
+    LineLayout layout;
+    std::int32_t remaining;
+    std::int32_t lineRuns;
+  };
+  const Case cases[] = {
+      {LineLayout::Summary, 1, 1},
+      {LineLayout::Summary, 99999, 99999},
+      {LineLayout::Summary, 100000, 99999},
+      {LineLayout::Summary, 2147483647, 99999},
+      {LineLayout::Summary, -1, -1},
+      {LineLayout::Summary, -9999, -9999},
+      {LineLayout::Summary, -10000, -9999},
+      {LineLayout::Summary, -2147483647 - 1, -9999},
+      {LineLayout::Standard, 2147483647, 2147483647},
+      {LineLayout::Short, -10000, -10000},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(LineRuns(c.layout, c.remaining), c.lineRuns) << c.remaining;
+  }
+}
+
+TEST(GroupLineTest, ASummaryLineAveragesOverTheWholeGroup) {
+  const GroupTotals big{Number(250000), 200000, Number(2000000), Number(0), Number(200000)};
+  TextBuffer out;
+  FormatGroupLine(out, LineLayout::Summary, big, 99999, EditName, NextLine);
+  EXPECT_EQ(out.View(), "EDIT         ABCDEFGHIJKLMNOPQR00:00:01.25 000A 0000 0001 99999");
 }
 
 TEST(GroupLineTest, DecisionOrder) {

@@ -1,7 +1,7 @@
 // A summary is an activity log again, so it can be summarised again, and that
 // summary again. Over three rounds every group keeps its name, its run count
-// (beyond 16 bits, negative and from fractional counts too) and its three
-// counts; its average time drops by at most one hundredth a round (the
+// (beyond 16 bits and five digits, negative and from fractional counts too)
+// and its three counts; its average time drops by at most one hundredth a round (the
 // truncation of x * 100 in a double) and never grows.
 #include <gtest/gtest.h>
 
@@ -27,8 +27,12 @@ std::string LogWithLargeRunCounts() {
       // 40000 runs: past the 16 bits of the original run count.
       ActivityLine("BUSY", "00:00:01.37", "0010", "0020", "0030", "20000"),
       ActivityLine("BUSY", "00:00:00.05", "0001", "0002", "0003", "20000"),
-      // Five digits is the widest run count that reads back.
+      // Five digits is the widest run count that a line holds.
       ActivityLine("MAXFIVE", "00:02:03.04", "FFFF", "0000", "1234", "99999"),
+      // More runs than that are written as several summary lines.
+      ActivityLine("HUGE", "00:00:00.50", "0002", "0004", "0008", "2.5E5"),
+      ActivityLine("HUGE", "00:00:00.50", "0002", "0004", "0008", "1E9"),
+      ActivityLine("NEGHUGE", "00:00:00.25", "0010", "0000", "0001", "-25E3"),
       ActivityLine("NEGATIVE", "00:00:07.77", "00A0", "00B0", "00C0", "-9999"),
       // 2.5 + 2.5 weighs the sums by 5 but adds 2 + 2 runs.
       ActivityLine("FRACTION", "00:00:03.33", "0007", "0008", "0009", "2.5"),
@@ -52,11 +56,13 @@ TEST(SummaryOfSummariesE2eTest, ThreeRoundsKeepRunCountsAndCounts) {
   }
 
   const std::vector<std::string>& first = rounds[0];
-  ASSERT_GE(first.size(), 17u);
+  ASSERT_EQ(first.size(), 19u + 10003 + 3);
   std::map<std::string, long> runsByName;
-  for (const std::string& line : first) runsByName[line.substr(0, 12)] = RunsOf(line);
+  for (const std::string& line : first) runsByName[line.substr(0, 12)] += RunsOf(line);
   EXPECT_EQ(runsByName["BUSY        "], 40000);
   EXPECT_EQ(runsByName["MAXFIVE     "], 99999);
+  EXPECT_EQ(runsByName["HUGE        "], 1000250000);
+  EXPECT_EQ(runsByName["NEGHUGE     "], -25000);
   EXPECT_EQ(runsByName["NEGATIVE    "], -9999);
   EXPECT_EQ(runsByName["FRACTION    "], 4);
   EXPECT_EQ(runsByName.count("ZERO        "), 0u);
