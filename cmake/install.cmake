@@ -30,7 +30,7 @@ if(VELTA_DPKG_SHLIBDEPS)
 endif()
 include(CPack)
 
-if(VELTA_TESTS)
+if(VELTA_TESTS AND GTest_FOUND)
   set(velta_docs_tests ${PROJECT_SOURCE_DIR}/tests/docs)
   add_test(NAME docs.install_staging
            COMMAND bash ${velta_docs_tests}/staging_install.sh
