@@ -89,7 +89,7 @@ echo "-- lintian"
 # Root gets a note on standard error; only the tags on standard output count.
 lintian --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>"$work/lintian.err" ||
   fail "lintian exited with $? (standard error: $(cat "$work/lintian.err"))"
-cat "$work/lintian.log"
+if [ -s "$work/lintian.log" ]; then cat "$work/lintian.log"; else echo "(no tags)"; fi
 if grep -E '^[EW]: ' "$work/lintian.log" >/dev/null; then
   fail "lintian reports errors or warnings"
 fi
