@@ -2,13 +2,17 @@
 # CI: the Debian package and the manual page. Builds the program alone in a
 # build directory of its own, packs it with cpack -G DEB, checks the package's
 # name, version, section and file list, runs the packaged program on the
-# bundled log, and formats the manual page with every groff warning on.
+# bundled log, checks the package with lintian (any E: or W: line fails), and
+# formats the manual page with every groff warning on.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-if ! command -v groff >/dev/null; then
+missing=()
+command -v groff >/dev/null || missing+=(groff-base)
+command -v lintian >/dev/null || missing+=(lintian)
+if [ ${#missing[@]} -gt 0 ]; then
   apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq groff-base
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
 fi
 
 work=$(mktemp -d)
@@ -48,13 +52,16 @@ done
 
 dpkg-deb -c "$deb" | tee "$work/contents"
 awk '$1 !~ /^d/ { print $6 }' "$work/contents" | LC_ALL=C sort >"$work/files"
-printf './usr/bin/velta\n./usr/share/man/man1/velta.1\n' >"$work/expected-files"
+printf '%s\n' ./usr/bin/velta ./usr/share/doc/velta/changelog.gz \
+  ./usr/share/doc/velta/copyright ./usr/share/man/man1/velta.1.gz >"$work/expected-files"
 if ! cmp -s "$work/files" "$work/expected-files"; then
-  fail "the package's files are not exactly usr/bin/velta and the man page:"
+  fail "the package's files are not exactly the program, its changelog, copyright and man page:"
   diff "$work/expected-files" "$work/files" >&2 || true
 fi
 grep -q '^-rwxr-xr-x .* \./usr/bin/velta$' "$work/contents" ||
   fail "usr/bin/velta is not packed as an executable (mode 755)"
+awk '$1 ~ /^d/ && $1 != "drwxr-xr-x" { print }' "$work/contents" >"$work/bad-dirs"
+[ ! -s "$work/bad-dirs" ] || fail "directories not of mode 755: $(cat "$work/bad-dirs")"
 
 echo "-- the packaged program on the bundled log"
 dpkg-deb -x "$deb" "$work/root"
@@ -65,8 +72,27 @@ cmp -s "$work/report" examples/activity.report ||
   fail "the packaged velta's report differs from examples/activity.report"
 printf 'VELTA v1.3 (3/6/92 WLM)\r\n' | cmp -s - "$work/console" ||
   fail "the packaged velta wrote more than the banner to standard error"
-cmp -s "$work/root/usr/share/man/man1/velta.1" man/velta.1 ||
+gzip -dc "$work/root/usr/share/man/man1/velta.1.gz" | cmp -s - man/velta.1 ||
   fail "the packaged man page is not man/velta.1"
+gzip -dc "$work/root/usr/share/doc/velta/changelog.gz" | cmp -s - packaging/changelog ||
+  fail "the packaged changelog is not packaging/changelog"
+grep -q '^Copyright: 2026 The velta developers$' "$work/root/usr/share/doc/velta/copyright" ||
+  fail "the packaged copyright file does not name the copyright holder"
+# Each line of the licence text is in the copyright file, as a continuation line.
+tail -n +5 LICENSE | grep -v '^$' | sed 's/^/ /' | while IFS= read -r line; do
+  grep -qxF -- "$line" "$work/root/usr/share/doc/velta/copyright" || echo "$line"
+done >"$work/licence-missing"
+[ ! -s "$work/licence-missing" ] ||
+  fail "the packaged copyright file lacks LICENSE lines: $(head -n 3 "$work/licence-missing")"
+
+echo "-- lintian"
+# Root gets a note on standard error; only the tags on standard output count.
+lintian --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>"$work/lintian.err" ||
+  fail "lintian exited with $? (standard error: $(cat "$work/lintian.err"))"
+if [ -s "$work/lintian.log" ]; then cat "$work/lintian.log"; else echo "(no tags)"; fi
+if grep -E '^[EW]: ' "$work/lintian.log" >/dev/null; then
+  fail "lintian reports errors or warnings"
+fi
 
 echo "-- groff -man -ww -z man/velta.1"
 groff -man -ww -z man/velta.1 2>"$work/groff.log" || fail "groff failed"

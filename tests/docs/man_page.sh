@@ -30,7 +30,7 @@ warnings=$(groff -man -ww -z "$page" 2>&1) || fail "groff failed on $page"
 [ -z "$warnings" ] || fail "groff -man -ww -z warns: $warnings"
 
 for section in NAME SYNOPSIS DESCRIPTION "INPUT FORMAT" OPTIONS "REPORT LAYOUTS" \
-  "EXIT STATUS" DIAGNOSTICS EXAMPLES; do
+  "EXIT STATUS" DIAGNOSTICS EXAMPLES "COMMON MISTAKES" COPYRIGHT; do
   grep -qx "\.SH \"\?$section\"\?" "$page" || fail "no section $section"
 done
 

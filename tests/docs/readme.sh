@@ -10,9 +10,11 @@
 # `examples/`; HOME points into the scratch directory, so installs shown with
 # "$HOME/.local" stay there. Each block must succeed. A ```text block that
 # follows a ```sh block (only blank lines between) shows its standard output:
-# line ends CR LF as LF, and every byte above 127 as its Latin-1 character (the
-# heading byte FF hex as ÿ). The quick start's first command is checked too:
-# the part after its build steps must print examples/activity.report.
+# line ends CR LF as LF; an output that is valid UTF-8 (one piped through
+# iconv, say) as it is, any other with every byte above 127 as its Latin-1
+# character (the heading byte FF hex as ÿ). The quick start's first command is
+# checked too: the part after its build steps must print
+# examples/activity.report. The commands need GNU parallel and file.
 set -euo pipefail
 
 if [ $# -ne 3 ] || { [ "$1" != check ] && [ "$1" != update ]; }; then
@@ -36,6 +38,11 @@ fail() {
   echo "FAIL: $*" >&2
   failures=$((failures + 1))
 }
+
+for tool in parallel file; do
+  command -v "$tool" >/dev/null ||
+    fail "the README's commands need $tool, which is not installed (apt-get install $tool)"
+done
 
 # The quick start stands in lines 5 and 6, exactly as a fresh clone needs it.
 quick_build='cmake -S . -B build && cmake --build build -j4 && '
@@ -90,7 +97,12 @@ for ((n = 1; n <= blocks; n++)); do
   if [ -s "$out" ] && [ -n "$(tail -c 1 "$out")" ]; then
     fail "README block $n: its output does not end with a line end"
   fi
-  LC_ALL=C sed 's/\r$//' "$out" | iconv -f ISO-8859-1 -t UTF-8 >"$scratch/blocks/$n.rendered"
+  LC_ALL=C sed 's/\r$//' "$out" >"$scratch/blocks/$n.text"
+  if iconv -f UTF-8 -t UTF-8 "$scratch/blocks/$n.text" >/dev/null 2>&1; then
+    cp "$scratch/blocks/$n.text" "$scratch/blocks/$n.rendered"
+  else
+    iconv -f ISO-8859-1 -t UTF-8 "$scratch/blocks/$n.text" >"$scratch/blocks/$n.rendered"
+  fi
   if [ "$mode" = check ] && [ -e "$scratch/blocks/$n.shown" ] &&
     ! cmp -s "$scratch/blocks/$n.shown" "$scratch/blocks/$n.rendered"; then
     fail "README block $n: the output shown is not what it prints (run: $0 update BUILD_DIR SOURCE_DIR):"

@@ -4,8 +4,9 @@
 #
 #   staging_install.sh BUILD_DIR SOURCE_DIR
 #
-# The prefix must hold exactly bin/velta and share/man/man1/velta.1; the
-# installed program's report must equal examples/activity.report byte for
+# The prefix must hold exactly bin/velta, the compressed manual page
+# share/man/man1/velta.1.gz, and share/doc/velta/copyright and changelog.gz;
+# the installed program's report must equal examples/activity.report byte for
 # byte, with exit code 0 and only the banner on standard error.
 set -euo pipefail
 
@@ -29,9 +30,10 @@ fail() {
 }
 
 (cd "$prefix" && find . -type f | LC_ALL=C sort) >"$scratch/files"
-printf './bin/velta\n./share/man/man1/velta.1\n' >"$scratch/expected-files"
+printf '%s\n' ./bin/velta ./share/doc/velta/changelog.gz ./share/doc/velta/copyright \
+  ./share/man/man1/velta.1.gz >"$scratch/expected-files"
 if ! cmp -s "$scratch/files" "$scratch/expected-files"; then
-  fail "the install holds other files than bin/velta and the man page:"
+  fail "the install holds other files than bin/velta, its man page, copyright and changelog:"
   diff "$scratch/expected-files" "$scratch/files" >&2 || true
 fi
 
@@ -49,11 +51,15 @@ else
     fail "the installed velta's report differs from examples/activity.report"
 fi
 
-cmp -s "$prefix/share/man/man1/velta.1" "$source/man/velta.1" ||
-  fail "share/man/man1/velta.1 is not the source tree's man/velta.1"
+gzip -dc "$prefix/share/man/man1/velta.1.gz" | cmp -s - "$source/man/velta.1" ||
+  fail "share/man/man1/velta.1.gz is not the source tree's man/velta.1"
+gzip -dc "$prefix/share/doc/velta/changelog.gz" | cmp -s - "$source/packaging/changelog" ||
+  fail "share/doc/velta/changelog.gz is not the source tree's packaging/changelog"
+grep -qx 'License: Expat' "$prefix/share/doc/velta/copyright" ||
+  fail "share/doc/velta/copyright names no licence"
 
 if [ "$failures" -ne 0 ]; then
   cat "$scratch/install.log" >&2
   exit 1
 fi
-echo "staging install: bin/velta and share/man/man1/velta.1; report matches"
+echo "staging install: bin/velta, its man page, copyright and changelog; report matches"
