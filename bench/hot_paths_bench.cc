@@ -101,7 +101,7 @@ void BM_KeyCompareAndAccumulate(benchmark::State& state) {
   std::int64_t groups = 0;
   for (auto _ : state) {
     std::string_view line = lines[i];
-    if (velta::KeyOf(line) != name.View()) {
+    if (!velta::ContinuesGroup(line, name)) {
       velta::StartGroup(name, totals, line);
       ++groups;
     }

@@ -1,12 +1,8 @@
 #include "records/group_totals.h"
 
-#include <algorithm>
-#include <cstring>
-
 #include "records/record_fields.h"
 #include "textio/number_text.h"
 #include "textio/run_error.h"
-#include "textio/short_copy.h"
 
 namespace velta {
 
@@ -25,11 +21,6 @@ void AddLineWeighted(GroupTotals& totals, std::string_view line, bool excludeIo,
 }
 
 }  // namespace
-
-void GroupName::Assign(std::string_view text) {
-  length_ = static_cast<std::uint8_t>(std::min(text.size(), KeyLength));
-  CopyShort(bytes_, text.data(), length_);
-}
 
 void StartGroup(GroupName& name, GroupTotals& totals, std::string_view line) {
   name.Assign(KeyOf(line));

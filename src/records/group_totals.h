@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "records/group_name.h"
 #include "records/record_fields.h"
-#include "records/record_layout.h"
 #include "textio/number.h"
 #include "textio/run_error.h"
 
@@ -22,22 +22,6 @@ struct GroupTotals {
   Number writes;
   Number misc;
 };
-
-// A group's name: the key of its first line, or "**others".
-class GroupName {
- public:
-  void Assign(std::string_view text);
-  std::string_view View() const { return std::string_view(bytes_, length_); }
-
- private:
-  char bytes_[KeyLength];
-  std::uint8_t length_ = 0;
-};
-
-inline constexpr std::string_view OthersName = "**others";
-
-// The first KeyLength bytes of a line, or the whole line when it is shorter.
-inline std::string_view KeyOf(std::string_view line) { return line.substr(0, KeyLength); }
 
 // name becomes the line's key and totals become zero.
 void StartGroup(GroupName& name, GroupTotals& totals, std::string_view line);
