@@ -68,7 +68,8 @@ Number RecordCount(std::string_view line) {
 // replaces as the wall time of `velta -v` over a generated 1 GB log of about
 // 300 commands (paired, alternating runs, median ratio): the pair table 1.48,
 // integer whole seconds 1.07, the table of hundredths 1.06, the reading of
-// digit-only counts 1.07, the two out-of-line cases together 1.10.
+// digit-only counts 1.07, the short line and the count reading kept out of
+// line 1.11 and 1.08.
 namespace {
 
 // HexDigitOf two bytes as high and low digit, indexed by the two bytes as one
