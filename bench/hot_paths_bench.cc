@@ -10,6 +10,7 @@
 
 #include "log_lines.h"
 #include "records/group_totals.h"
+#include "records/record_fields.h"
 #include "records/record_layout.h"
 #include "report/group_line.h"
 #include "report/time_hex_forms.h"
@@ -72,6 +73,19 @@ void BM_ReadLine(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadLine);
 
+// Decoding one line's fields alone.
+void BM_DecodeFields(benchmark::State& state) {
+  std::vector<std::string> lines = MakeLines(4096);
+  bool withIo = state.range(0) != 0;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(velta::DecodeFields(lines[i], withIo));
+    if (++i == lines.size()) i = 0;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_DecodeFields)->Arg(0)->Arg(1)->ArgName("withIo");
+
 // Decoding one line's fields and adding them into a group's sums.
 void BM_AccumulateRecord(benchmark::State& state) {
   std::vector<std::string> lines = MakeLines(4096);
@@ -101,7 +115,7 @@ void BM_KeyCompareAndAccumulate(benchmark::State& state) {
   std::int64_t groups = 0;
   for (auto _ : state) {
     std::string_view line = lines[i];
-    if (velta::KeyOf(line) != name.View()) {
+    if (!velta::ContinuesGroup(line, name)) {
       velta::StartGroup(name, totals, line);
       ++groups;
     }

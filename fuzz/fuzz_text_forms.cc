@@ -13,14 +13,14 @@
 //   exactly the decimals asked for (at most 11), and at most 11 significant
 //   digits; read back by ParseNumber it lies within half a unit of its last
 //   kept digit of the value, plus the relative 2^-39 of the 40-bit scaling.
-// - FormatTime of a value below 100 hours is 11 characters that
-//   ElapsedSeconds reads back as the value cut to whole hundredths, or one
+// - FormatTime of a value below 100 hours is 11 characters whose time
+//   DecodeFields reads back as the value cut to whole hundredths, or one
 //   hundredth more where the double x * 100 rounds up onto it. For a time that
 //   came from a log line's digits, the text shows those hundredths or one
 //   fewer (the decimal value is not exact in binary).
-// - FormatHex4 of a value from 0 is four hex digits that HexWord reads back as
-//   the whole part modulo 65536; HexDigit takes the low four bits of the whole
-//   part, two's complement for a negative one. No finite value stops either.
+// - FormatHex4 of a value from 0 is four hex digits that DecodeFields reads
+//   back as the whole part modulo 65536; HexDigit takes the low four bits of
+//   the whole part, two's complement for a negative one. No finite value stops either.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -64,7 +64,7 @@ double IntoNumberRange(double value) {
     return value;
   int exponent;
   double fraction = std::frexp(magnitude, &exponent);  // [0.5, 1)
-  exponent = (exponent % 254 + 254) % 254 - 127;         // -127 .. 126
+  exponent = (exponent % 254 + 254) % 254 - 127;       // -127 .. 126
   double moved = std::ldexp(fraction, exponent);
   if (moved > velta::LargestMagnitude) moved = velta::LargestMagnitude;
   if (moved < velta::SmallestMagnitude) moved = velta::SmallestMagnitude;
@@ -152,17 +152,18 @@ void CheckTimeBelowHundredHours(double seconds) {
   const long long cut = static_cast<long long>(std::floor(exact));
   const long long shown = HundredthsOf(text);
   const bool roundedUp = shown == cut + 1 && (cut + 1 - exact) <= exact * 0x1p-53L;
-  if (shown != cut && !roundedUp) Fail("FormatTime is not the value cut to hundredths", seconds, text);
-  double back = velta::ElapsedSeconds(LineWithTime(text)).value();
+  if (shown != cut && !roundedUp)
+    Fail("FormatTime is not the value cut to hundredths", seconds, text);
+  double back = velta::DecodeFields(LineWithTime(text), false).time.value();
   if (std::fabs(static_cast<long double>(back) * 100 - shown) > 1e-6L)
-    Fail("ElapsedSeconds does not read the time text back", seconds, text);
+    Fail("DecodeFields does not read the time text back", seconds, text);
 }
 
 void CheckTimeFromDigits(std::uint32_t hundredths, int runs) {
   char digits[12];
   std::snprintf(digits, sizeof digits, "%02u:%02u:%02u.%02u", hundredths / 360000,
                 hundredths / 6000 % 60, hundredths / 100 % 60, hundredths % 100);
-  const velta::Number seconds = velta::ElapsedSeconds(LineWithTime(digits));
+  const velta::Number seconds = velta::DecodeFields(LineWithTime(digits), false).time;
   const velta::Number count(runs);
   // As a group of one line with this count gives its average.
   const double average = ((seconds * count) / count).value();
@@ -204,9 +205,9 @@ void CheckHex(double value) {
   if (value >= 0) {
     std::string line(velta::ReadsColumn - 1, ' ');
     line += text;
-    double back = velta::HexWord(line, velta::ReadsColumn).value();
+    double back = velta::DecodeFields(line, true).reads.value();
     if (back != std::fmod(std::trunc(value), 65536))
-      Fail("HexWord does not read the hex text back", value, text);
+      Fail("DecodeFields does not read the hex text back", value, text);
   }
 }
 

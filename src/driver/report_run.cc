@@ -30,22 +30,6 @@ char outputBuffer[StreamBufferSize];
 
 std::string_view LineText() { return std::string_view(lineBytes, lineLength); }
 
-// True when the line's key is the group's name. A full 12-byte key is compared
-// as one 8-byte and one 4-byte word: the call to memcmp took 11 % of a run.
-bool KeyIsGroupName(std::string_view line, std::string_view name) {
-  std::string_view key = KeyOf(line);
-  if (key.size() != name.size()) return false;
-  if (key.size() != KeyLength) return key == name;
-  static_assert(KeyLength == 8 + 4);
-  std::uint64_t keyHead, nameHead;
-  std::uint32_t keyTail, nameTail;
-  std::memcpy(&keyHead, key.data(), 8);
-  std::memcpy(&nameHead, name.data(), 8);
-  std::memcpy(&keyTail, key.data() + 8, 4);
-  std::memcpy(&nameTail, name.data() + 8, 4);
-  return keyHead == nameHead && keyTail == nameTail;
-}
-
 void WriteConsoleLine(std::string_view text, ErrorSite site) {
   WriteText(consoleStream, text);
   WriteLineEnd(consoleStream);
@@ -148,7 +132,7 @@ void RunPass() {
   AccumulateRecord(currentTotals, LineText(), options.excludeIo);
   while (!InputAtEnd(ErrorSite::NextAtEnd)) {
     ReadNextLine(ErrorSite::NextReadLine);
-    if (!KeyIsGroupName(LineText(), groupName.View())) {
+    if (!ContinuesGroup(LineText(), groupName)) {
       WriteGroupLine();
       StartGroup(groupName, currentTotals, LineText());
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 
@@ -11,63 +12,90 @@
 
 namespace velta {
 
-using detail::FixedFields;
-
 namespace {
 
-// decode applied to a short line's bytes with '0' standing in for the
-// columns beyond its end. Out of line, so that the common full-length line
-// is decoded in place with no copy and no stack frame.
-template <typename Decode>
-[[gnu::noinline]] auto DecodePadded(std::string_view line, Decode decode) {
-  char padded[FixedFieldsEnd];
-  std::memset(padded, '0', FixedFieldsEnd);
-  std::memcpy(padded, line.data(), line.size());
-  return decode(FixedFields(padded));
+// Values of the hex digit characters from '/' (47) to 'F' (70); the
+// non-digits in that range ('/' and ':' to '@') are 0.
+constexpr int HexTableFirst = 47;
+constexpr std::int16_t hexDigitValue[24] = {0, 0, 1, 2, 3, 4, 5,  6,  7,  8,  9,  0,
+                                            0, 0, 0, 0, 0, 0, 10, 11, 12, 13, 14, 15};
+
+constexpr int HexDigitOf(unsigned char code) {
+  int upper = (code >= 'a' && code <= 'z') ? code - ('a' - 'A') : code;
+  int index = upper - HexTableFirst;
+  return (index >= 0 && index < 24) ? hexDigitValue[index] : 0;
 }
 
-template <typename Decode>
-auto DecodeLine(std::string_view line, Decode decode) {
-  if (line.size() >= FixedFieldsEnd) [[likely]]
-    return decode(FixedFields(line.data()));
-  return DecodePadded(line, decode);
+// The byte at a column; '0' beyond the line's end.
+unsigned char ColumnByte(std::string_view line, std::size_t column) {
+  return column <= line.size() ? static_cast<unsigned char>(line[column - 1]) : '0';
 }
 
-// hexDigitValue extended to every byte: upper-cased first, 0 outside the table.
-constexpr std::array<std::uint8_t, 256> MakeHexValueOfByte() {
-  std::array<std::uint8_t, 256> values{};
-  for (int code = 0; code < 256; ++code) {
-    int upper = (code >= 'a' && code <= 'z') ? code - ('a' - 'A') : code;
-    int index = upper - HexTableFirst;
-    if (index >= 0 && index < 24) values[code] = static_cast<std::uint8_t>(hexDigitValue[index]);
+Number DigitPair(std::string_view line, std::size_t column) {
+  return Number((ColumnByte(line, column) - '0') * 10 + (ColumnByte(line, column + 1) - '0'));
+}
+
+// The count text: columns 59-63, as far as the line reaches.
+std::string_view CountText(std::string_view line) {
+  return line.substr(CountColumn - 1, std::min(CountLength, line.size() - (CountColumn - 1)));
+}
+
+}  // namespace
+
+Number ElapsedSeconds(std::string_view line) {
+  Number whole =
+      (DigitPair(line, HoursColumn) * Number(3600) + DigitPair(line, MinutesColumn) * Number(60)) +
+      DigitPair(line, SecondsColumn);
+  return whole + DigitPair(line, HundredthsColumn) / Number(100);
+}
+
+Number HexWord(std::string_view line, std::size_t column) {
+  int value = 0;
+  for (std::size_t i = 0; i < HexFieldLength; ++i) {
+    value = value * 16 + HexDigitOf(ColumnByte(line, column + i));
   }
-  return values;
+  return Number(value);
 }
-constexpr std::array<std::uint8_t, 256> HexValueOfByte = MakeHexValueOfByte();
 
+Number RecordCount(std::string_view line) {
+  if (line.size() < CountColumn) return Number(1);
+  return ParseNumber(CountText(line)).value;
+}
+
+// DecodeFields gives the same values by shorter means; the tests hold it to
+// the rules above over every byte pair in each field and every short count
+// text of a rich alphabet. Each short cut was measured against the rule it
+// replaces as the wall time of `velta -v` over a generated 1 GB log of about
+// 300 commands (paired, alternating runs, median ratio): the pair table 1.48,
+// integer whole seconds 1.07, the table of hundredths 1.06, the reading of
+// digit-only counts 1.07, the short line and the count reading kept out of
+// line 1.11 and 1.08.
+namespace {
+
+// HexDigitOf two bytes as high and low digit, indexed by the two bytes as one
+// 16-bit word in the machine's byte order: one load and one look-up per pair.
+// Only the entries of real hex digits are touched in a run, a few cache lines.
 constexpr std::array<std::uint8_t, 65536> MakeHexValueOfPair() {
   static_assert(std::endian::native == std::endian::little ||
                 std::endian::native == std::endian::big);
   constexpr bool Little = std::endian::native == std::endian::little;
   std::array<std::uint8_t, 65536> values{};
   for (int first = 0; first < 256; ++first) {
-    int high = HexValueOfByte[first] * 16;
     for (int second = 0; second < 256; ++second) {
       values[Little ? first + 256 * second : 256 * first + second] =
-          static_cast<std::uint8_t>(high + HexValueOfByte[second]);
+          static_cast<std::uint8_t>(HexDigitOf(first) * 16 + HexDigitOf(second));
     }
   }
   return values;
 }
-}  // namespace
+constexpr std::array<std::uint8_t, 65536> HexValueOfPair = MakeHexValueOfPair();
 
-const std::array<std::uint8_t, 65536> detail::HexValueOfPair = MakeHexValueOfPair();
+// A digit pair's value runs from -528 (two NUL bytes) to 2277 (two 0xFF bytes).
+constexpr int SmallestPair = -528;
+constexpr int LargestPair = 2277;
 
-namespace {
-
-using detail::LargestPair;
-using detail::SmallestPair;
-
+// pair / 100 for every pair value: the correctly rounded quotient that the
+// Number division gives, looked up instead of divided.
 constexpr std::array<double, LargestPair - SmallestPair + 1> MakeHundredthsInSeconds() {
   std::array<double, LargestPair - SmallestPair + 1> quotients{};
   for (int pair = SmallestPair; pair <= LargestPair; ++pair) {
@@ -75,16 +103,69 @@ constexpr std::array<double, LargestPair - SmallestPair + 1> MakeHundredthsInSec
   }
   return quotients;
 }
-}  // namespace
+constexpr std::array<double, LargestPair - SmallestPair + 1> HundredthsInSeconds =
+    MakeHundredthsInSeconds();
 
-const std::array<double, detail::LargestPair - detail::SmallestPair + 1>
-    detail::HundredthsInSeconds = MakeHundredthsInSeconds();
+// Columns 1-57 of a line that holds them all, read in place.
+class FixedFields {
+ public:
+  explicit FixedFields(const char* bytes) : bytes_(bytes) {}
 
-namespace {
+  int HexByte(std::size_t column) const {
+    std::uint16_t index;
+    std::memcpy(&index, bytes_ + column - 1, 2);
+    return HexValueOfPair[index];
+  }
+  Number HexWord(std::size_t column) const {
+    return Number(HexByte(column) * 256 + HexByte(column + 2));
+  }
+  // (a - '0') * 10 + (b - '0'), written as a * 10 + b - 528.
+  int DigitPair(std::size_t column) const { return At(column) * 10 + At(column + 1) - '0' * 11; }
+
+  // The whole seconds lie within +-8.4 million: as Number products and sums
+  // they are exact and never leave the range, so integer arithmetic gives the
+  // same value without the range checks. The hundredths / 100 comes from the
+  // table. Only that quotient and the last addition round, and that addition
+  // cannot leave the range either.
+  Number ElapsedSeconds() const {
+    int whole =
+        (DigitPair(HoursColumn) * 3600 + DigitPair(MinutesColumn) * 60) + DigitPair(SecondsColumn);
+    double hundredths = HundredthsInSeconds[DigitPair(HundredthsColumn) - SmallestPair];
+    return AddLogField(Number(whole), Number(hundredths));
+  }
+
+ private:
+  unsigned char At(std::size_t column) const {
+    return static_cast<unsigned char>(bytes_[column - 1]);
+  }
+
+  const char* bytes_;
+};
+
+RecordFields DecodeFixedFields(FixedFields fields, bool withIo) {
+  RecordFields decoded;
+  decoded.time = fields.ElapsedSeconds();
+  if (withIo) {
+    decoded.reads = fields.HexWord(ReadsColumn);
+    decoded.writes = fields.HexWord(WritesColumn);
+    decoded.misc = fields.HexWord(MiscColumn);
+  }
+  return decoded;
+}
+
+// A line shorter than the fixed fields, decoded from a copy with '0' in the
+// columns beyond its end. Out of line, so that the common full-length line
+// needs no copy and no stack frame.
+[[gnu::noinline]] RecordFields DecodeShortLine(std::string_view line, bool withIo) {
+  char padded[FixedFieldsEnd];
+  std::memset(padded, '0', FixedFieldsEnd);
+  std::memcpy(padded, line.data(), line.size());
+  return DecodeFixedFields(FixedFields(padded), withIo);
+}
 
 // The value of count text made of blanks and then at least one digit, as a
 // log writes its counts; ParseNumber reads such text as the same exact whole
-// number, at ten times the cost (it was 4 % of a run).
+// number, at many times the cost.
 std::optional<int> BlanksThenDigits(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size() && text[i] == ' ') ++i;
@@ -97,38 +178,8 @@ std::optional<int> BlanksThenDigits(std::string_view text) {
   return value;
 }
 
-}  // namespace
-
-int HexByte(std::string_view line, std::size_t column) {
-  return DecodeLine(
-      line, [column](const FixedFields& fields) { return detail::HexByteAt(fields, column); });
-}
-
-Number HexWord(std::string_view line, std::size_t column) {
-  return DecodeLine(
-      line, [column](const FixedFields& fields) { return detail::HexWordAt(fields, column); });
-}
-
-Number DecimalPair(std::string_view line, std::size_t column) {
-  return DecodeLine(line, [column](const FixedFields& fields) {
-    return Number(detail::DecimalPairAt(fields, column));
-  });
-}
-
-RecordFields detail::DecodeShortLineFields(std::string_view line, bool withIo) {
-  return DecodePadded(
-      line, [withIo](const FixedFields& fields) { return DecodeFieldsAt(fields, withIo); });
-}
-
-Number ElapsedSeconds(std::string_view line) {
-  return DecodeLine(line,
-                    [](const FixedFields& fields) { return detail::ElapsedSecondsAt(fields); });
-}
-
-namespace {
-
-// Out of line: most lines have no count, and the line's decoding is inlined
-// into the accumulation without the frame the number reading needs.
+// Out of line: most lines have no count, and their decoding stays free of the
+// frame the number reading needs.
 [[gnu::noinline]] Number CountOfText(std::string_view text) {
   if (std::optional<int> runs = BlanksThenDigits(text)) return Number(*runs);
   return ParseNumber(text).value;
@@ -136,10 +187,12 @@ namespace {
 
 }  // namespace
 
-Number RecordCount(std::string_view line) {
-  if (line.size() < CountColumn) return Number(1);
-  std::size_t length = std::min(CountLength, line.size() - (CountColumn - 1));
-  return CountOfText(line.substr(CountColumn - 1, length));
+RecordFields DecodeFields(std::string_view line, bool withIo) {
+  RecordFields decoded = line.size() >= FixedFieldsEnd
+                             ? DecodeFixedFields(FixedFields(line.data()), withIo)
+                             : DecodeShortLine(line, withIo);
+  decoded.count = line.size() < CountColumn ? Number(1) : CountOfText(CountText(line));
+  return decoded;
 }
 
 }  // namespace velta

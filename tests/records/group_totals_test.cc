@@ -48,8 +48,9 @@ TEST(GroupTotalsTest, TheCountWeightsEverySumAndTruncatesIntoRuns) {
     double weight;
     int runs;
   };
-  const Case cases[] = {{"    4", 4, 4}, {"2.5", 2.5, 2},    {"0", 0, 0},   {"x", 0, 0},
-                        {"-1", -1, -1},  {"-2.5", -2.5, -2}, {".5", 0.5, 0}};
+  const Case cases[] = {{"    4", 4, 4}, {"2.5", 2.5, 2},    {"0", 0, 0},    {"x", 0, 0},
+                        {"-1", -1, -1},  {"-2.5", -2.5, -2}, {".5", 0.5, 0}, {"1", 1, 1},
+                        {"    1", 1, 1}, {"1.0", 1, 1},      {"1E0", 1, 1}};
   for (const Case& c : cases) {
     GroupTotals totals =
         Accumulated({ActivityLine("CC", "00:00:02.00", "0010", "0020", "0030", c.count)});
@@ -62,10 +63,11 @@ TEST(GroupTotalsTest, TheCountWeightsEverySumAndTruncatesIntoRuns) {
 }
 
 TEST(GroupTotalsTest, ExcludeIoDecodesNoCounts) {
-  GroupTotals totals =
-      Accumulated({ActivityLine("CC", "00:00:02.00", "FFFF", "FFFF", "FFFF", "3")}, true);
-  EXPECT_EQ(totals.runs, 3);
-  EXPECT_EQ(totals.time.value(), 6);
+  GroupTotals totals = Accumulated({ActivityLine("CC", "00:00:02.00", "FFFF", "FFFF", "FFFF", "3"),
+                                    ActivityLine("CC", "00:00:01.00", "FFFF", "FFFF", "FFFF")},
+                                   true);
+  EXPECT_EQ(totals.runs, 4);
+  EXPECT_EQ(totals.time.value(), 7);
   EXPECT_EQ(totals.reads.value(), 0);
   EXPECT_EQ(totals.writes.value(), 0);
   EXPECT_EQ(totals.misc.value(), 0);

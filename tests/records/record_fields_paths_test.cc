@@ -1,7 +1,8 @@
-// The decoders take short cuts (a table of pair values, integer whole
-// seconds, a table of hundredths, a plain reading of digit-only counts). Here
-// they are held to the rules themselves, written out plainly, over every byte
-// pair and over every short count text of a rich alphabet.
+// DecodeFields takes short cuts (a table of hex pair values, integer whole
+// seconds, a table of hundredths, a plain reading of digit-only counts, a
+// padded copy of a short line). Here it is held to the fields' rules as
+// ElapsedSeconds, HexWord and RecordCount write them out, over every byte pair
+// in each place and over every short count text of a rich alphabet.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -12,56 +13,31 @@
 #include "records/record_fields.h"
 #include "records/record_layout.h"
 #include "support/line_builder.h"
-#include "textio/number.h"
 #include "textio/number_text.h"
 
 namespace velta {
 namespace {
 
-int PlainHexDigit(unsigned char code) {
-  int upper = (code >= 'a' && code <= 'z') ? code - 32 : code;
-  int index = upper - HexTableFirst;
-  return (index >= 0 && index < 24) ? hexDigitValue[index] : 0;
-}
-
-int PlainDecimalPair(unsigned char a, unsigned char b) { return (a - 48) * 10 + (b - 48); }
-
-// The columns 1-57 of a line; beyond a short line's end, '0'.
-unsigned char ColumnOf(std::string_view line, std::size_t column) {
-  return column <= line.size() ? static_cast<unsigned char>(line[column - 1]) : '0';
-}
-
-double PlainElapsedSeconds(std::string_view line) {
-  auto pair = [&](std::size_t column) {
-    return Number(PlainDecimalPair(ColumnOf(line, column), ColumnOf(line, column + 1)));
-  };
-  Number whole =
-      (pair(HoursColumn) * Number(3600) + pair(MinutesColumn) * Number(60)) + pair(SecondsColumn);
-  return (whole + pair(HundredthsColumn) / Number(100)).value();
-}
-
-double PlainHexWord(std::string_view line, std::size_t column) {
-  int value = 0;
-  for (std::size_t i = 0; i < HexFieldLength; ++i) {
-    value = value * 16 + PlainHexDigit(ColumnOf(line, column + i));
-  }
-  return value;
-}
+RecordFields Decoded(std::string_view line) { return DecodeFields(line, true); }
 
 std::string BaseLine() {
   return testing::ActivityLine("NAME", "01:02:03.45", "1F3A", "0010", "00ff");
 }
 
-TEST(RecordFieldsPathsTest, HexBytesOfEveryPairFollowTheTable) {
-  std::string line = BaseLine();
-  for (int a = 0; a < 256; ++a) {
-    for (int b = 0; b < 256; ++b) {
-      line[ReadsColumn - 1] = static_cast<char>(a);
-      line[ReadsColumn] = static_cast<char>(b);
-      int expected = PlainHexDigit(static_cast<unsigned char>(a)) * 16 +
-                     PlainHexDigit(static_cast<unsigned char>(b));
-      ASSERT_EQ(HexByte(line, ReadsColumn), expected) << a << " " << b;
-      ASSERT_EQ(HexWord(line, ReadsColumn).value(), PlainHexWord(line, ReadsColumn));
+TEST(RecordFieldsPathsTest, HexWordsOfEveryPairInEachPlace) {
+  for (std::size_t field : {ReadsColumn, WritesColumn, MiscColumn}) {
+    for (std::size_t column : {field, field + 2}) {
+      std::string line = BaseLine();
+      for (int a = 0; a < 256; ++a) {
+        for (int b = 0; b < 256; ++b) {
+          line[column - 1] = static_cast<char>(a);
+          line[column] = static_cast<char>(b);
+          RecordFields fields = Decoded(line);
+          ASSERT_EQ(fields.reads.value(), HexWord(line, ReadsColumn).value()) << a << " " << b;
+          ASSERT_EQ(fields.writes.value(), HexWord(line, WritesColumn).value()) << a << " " << b;
+          ASSERT_EQ(fields.misc.value(), HexWord(line, MiscColumn).value()) << a << " " << b;
+        }
+      }
     }
   }
 }
@@ -76,7 +52,7 @@ TEST(RecordFieldsPathsTest, ElapsedSecondsOfEveryPairInEachPlace) {
         for (int b = 0; b < 256; ++b) {
           line[column - 1] = static_cast<char>(a);
           line[column] = static_cast<char>(b);
-          ASSERT_EQ(ElapsedSeconds(line).value(), PlainElapsedSeconds(line))
+          ASSERT_EQ(Decoded(line).time.value(), ElapsedSeconds(line).value())
               << time << ", column " << column << ": " << a << " " << b;
         }
       }
@@ -89,16 +65,18 @@ TEST(RecordFieldsPathsTest, RandomLinesOfEveryLengthDecodeAsTheRulesSay) {
   const std::string digitsAndMore = "0123456789ABCDEFabcdef :./-xZ";
   std::string line;
   for (int n = 0; n < 1'000'000; ++n) {
-    std::size_t length = random() % 70;
+    std::size_t length = random() % (LineCapacity + 1);
     line.assign(length, ' ');
     for (char& c : line) {
       std::uint64_t r = random();
       c = (r & 3) != 0 ? digitsAndMore[(r >> 2) % digitsAndMore.size()] : static_cast<char>(r >> 8);
     }
-    ASSERT_EQ(ElapsedSeconds(line).value(), PlainElapsedSeconds(line)) << line;
-    for (std::size_t column : {ReadsColumn, WritesColumn, MiscColumn}) {
-      ASSERT_EQ(HexWord(line, column).value(), PlainHexWord(line, column)) << line;
-    }
+    RecordFields fields = Decoded(line);
+    ASSERT_EQ(fields.time.value(), ElapsedSeconds(line).value()) << line;
+    ASSERT_EQ(fields.count.value(), RecordCount(line).value()) << line;
+    ASSERT_EQ(fields.reads.value(), HexWord(line, ReadsColumn).value()) << line;
+    ASSERT_EQ(fields.writes.value(), HexWord(line, WritesColumn).value()) << line;
+    ASSERT_EQ(fields.misc.value(), HexWord(line, MiscColumn).value()) << line;
   }
 }
 
@@ -119,9 +97,10 @@ TEST(RecordFieldsPathsTest, CountTextsUpToFiveBytesReadAsParseNumberReadsThem) {
         text += alphabet[rest % alphabet.size()];
       }
       double expected = ParseNumber(text).value.value();
+      ASSERT_EQ(Decoded(head + text).count.value(), expected) << '"' << text << '"';
       ASSERT_EQ(RecordCount(head + text).value(), expected) << '"' << text << '"';
       if (length == CountLength) {  // bytes after column 63 are not read
-        ASSERT_EQ(RecordCount(head + text + "9 x").value(), expected) << '"' << text << '"';
+        ASSERT_EQ(Decoded(head + text + "9 x").count.value(), expected) << '"' << text << '"';
       }
       ++checked;
     }
@@ -135,7 +114,7 @@ TEST(RecordFieldsPathsTest, EveryBlankPaddedWholeCountReadsExactly) {
     std::string digits = std::to_string(value);
     for (std::size_t blanks = 0; blanks + digits.size() <= CountLength; ++blanks) {
       std::string text = std::string(blanks, ' ') + digits;
-      ASSERT_EQ(RecordCount(head + text).value(), value) << '"' << text << '"';
+      ASSERT_EQ(Decoded(head + text).count.value(), value) << '"' << text << '"';
       ASSERT_EQ(ParseNumber(text).value.value(), value);
     }
   }

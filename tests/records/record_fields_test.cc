@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "records/record_layout.h"
 #include "support/line_builder.h"
 
 namespace velta {
@@ -22,28 +23,29 @@ struct HexCase {
   int value;
 };
 
-TEST(RecordFieldsTest, HexByteReadsTwoDigitsEitherCase) {
-  const HexCase cases[] = {{"1F", 31}, {"1f", 31}, {"FF", 255}, {"0/", 0}, {":4", 4},
-                           {"00", 0},  {"@F", 15}, {"G1", 1},   {" 9", 9}, {"\xFF\xFF", 0}};
+// A digit pair counts 16 * high + low; the first pair is the high byte.
+TEST(RecordFieldsTest, HexWordReadsFourDigitsEitherCase) {
+  const HexCase cases[] = {{"1F3A", 7994},
+                           {"1f3a", 7994},
+                           {"12:4", 4612},
+                           {"FFFF", 65535},
+                           {"00ff", 255},
+                           {"00FF", 255},
+                           {"0000", 0},
+                           {"zz10", 16},
+                           {"001F", 31},
+                           {"000/", 0},
+                           {"00:4", 4},
+                           {"00@F", 15},
+                           {"00G1", 1},
+                           {"00 9", 9},
+                           {"\xFF\xFF\xFF\xFF", 0},
+                           {"a\0\x1A"
+                            "b",
+                            40971}};
   for (const HexCase& c : cases) {
-    EXPECT_EQ(HexByte(LineWith(44, c.text), 44), c.value) << c.text;
-  }
-}
-
-TEST(RecordFieldsTest, HexWordHighByteFirst) {
-  const HexCase cases[] = {{"1F3A", 7994}, {"1f3a", 7994}, {"12:4", 4612}, {"FFFF", 65535},
-                           {"00ff", 255},  {"00FF", 255},  {"0000", 0},    {"zz10", 16}};
-  for (const HexCase& c : cases) {
-    EXPECT_EQ(HexWord(LineWith(49, c.text), 49).value(), c.value) << c.text;
-  }
-}
-
-TEST(RecordFieldsTest, DecimalPairIsCodeArithmeticWithoutDigitTest) {
-  const HexCase cases[] = {{"07", 7},  {"  ", -176}, {" 5", -155},   {"5 ", 34},
-                           {"0A", 17}, {"99", 99},   {"\0\0", -528}, {"\xFF\xFF", 2277}};
-  for (const HexCase& c : cases) {
-    std::string text(c.text.data(), 2);
-    EXPECT_EQ(DecimalPair(LineWith(32, text), 32).value(), c.value);
+    std::string text(c.text.data(), 4);
+    EXPECT_EQ(HexWord(LineWith(49, text), 49).value(), c.value) << c.text;
   }
 }
 
@@ -52,6 +54,7 @@ struct TimeCase {
   double seconds;
 };
 
+// Each pair is (a - 48) * 10 + (b - 48) of its byte codes, digits or not.
 TEST(RecordFieldsTest, ElapsedSecondsIgnoresSeparatorsAndRanges) {
   const TimeCase cases[] = {
       {"01:02:03.45", 3723 + 45 / 100.0},
@@ -61,6 +64,14 @@ TEST(RecordFieldsTest, ElapsedSecondsIgnoresSeparatorsAndRanges) {
       {"00:75:00.00", 4500},
       {"99:59:59.99", 359999 + 99 / 100.0},
       {"00:00:00.29", 0.29},
+      {"00:00:07.00", 7},
+      {"00:00:  .00", -176},
+      {"00:00: 5.00", -155},
+      {"00:00:5 .00", 34},
+      {"00:00:0A.00", 17},
+      {std::string_view("00:00:\0\0.00", 11), -528},
+      {"00:00:\xFF\xFF.00", 2277},
+      {"00:00:00.\x1A\x1A", -242 / 100.0},
   };
   for (const TimeCase& c : cases) {
     EXPECT_EQ(ElapsedSeconds(LineWith(32, c.text)).value(), c.seconds) << c.text;
@@ -102,6 +113,79 @@ TEST(RecordFieldsTest, ColumnsBeyondAShortLineReadAsZero) {
   EXPECT_EQ(HexWord("", 44).value(), 0);
   std::string endsInMisc = LineWith(54, "12", 55);
   EXPECT_EQ(HexWord(endsInMisc, 54).value(), 0x1200);
+}
+
+struct DecodeCase {
+  std::string line;
+  double time;
+  double count;
+  double reads;
+  double writes;
+  double misc;
+};
+
+// An 80-byte line with every field, cut where a field starts or ends.
+std::string FullLine(std::size_t length) {
+  std::string line = testing::ActivityLine("EDIT", "01:02:03.45", "1F3A", "0010", "00ff", "    7");
+  line += " and more text, never read";
+  line.resize(LineCapacity);
+  return line.substr(0, length);
+}
+
+std::string WithBytes(std::size_t column, std::string_view bytes) {
+  std::string line = FullLine(LineCapacity);
+  return PutAt(line, column, bytes);
+}
+
+TEST(RecordFieldsTest, DecodeFieldsReadsEveryFieldOfALineOfAnyLength) {
+  using std::string_view;
+  const double T = 3723 + 45 / 100.0;  // 01:02:03.45
+  const DecodeCase cases[] = {
+      {FullLine(0), 0, 1, 0, 0, 0},
+      {FullLine(12), 0, 1, 0, 0, 0},
+      {FullLine(31), 0, 1, 0, 0, 0},
+      {FullLine(41), 3723 + 40 / 100.0, 1, 0, 0, 0},  // the last digit reads as '0'
+      {FullLine(42), T, 1, 0, 0, 0},
+      {FullLine(46), T, 1, 0x1F30, 0, 0},
+      {FullLine(47), T, 1, 0x1F3A, 0, 0},
+      {FullLine(56), T, 1, 0x1F3A, 0x10, 0xF0},
+      {FullLine(57), T, 1, 0x1F3A, 0x10, 0xFF},
+      {FullLine(58), T, 1, 0x1F3A, 0x10, 0xFF},
+      {FullLine(59), T, 0, 0x1F3A, 0x10, 0xFF},  // a count of blanks is refused
+      {FullLine(62), T, 0, 0x1F3A, 0x10, 0xFF},
+      {FullLine(63), T, 7, 0x1F3A, 0x10, 0xFF},
+      {FullLine(80), T, 7, 0x1F3A, 0x10, 0xFF},
+      // Bytes of any value: NUL, 0x1A and 0xFF in the time and the hex fields.
+      {WithBytes(32, string_view("\0\0:\xFF\xFF:\x1A\x1A.00", 11)), -528 * 3600 + 2277 * 60 - 242,
+       7, 0x1F3A, 0x10, 0xFF},
+      {WithBytes(44, string_view("\xFF\0\x1A"
+                                 "a \0\0\0\x1A \xFF\xFF\xFF\xFF",
+                                 14)),
+       T, 7, 10, 0, 0},
+      {WithBytes(59, "  12x"), T, 0, 0x1F3A, 0x10, 0xFF},
+      {WithBytes(59, "\x1A    "), T, 0, 0x1F3A, 0x10, 0xFF},
+      {WithBytes(59, string_view("\0\0\0\0\0", 5)), T, 0, 0x1F3A, 0x10, 0xFF},
+      {WithBytes(59, "-2.5 "), T, 0, 0x1F3A, 0x10, 0xFF},
+      {WithBytes(59, " -2.5"), T, -2.5, 0x1F3A, 0x10, 0xFF},
+      {WithBytes(59, "  1E3"), T, 1000, 0x1F3A, 0x10, 0xFF},
+      {WithBytes(59, "00012"), T, 12, 0x1F3A, 0x10, 0xFF},
+      {WithBytes(59, "99999"), T, 99999, 0x1F3A, 0x10, 0xFF},
+  };
+  for (const DecodeCase& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.line.size() << " bytes: \"" << c.line << '"');
+    RecordFields fields = DecodeFields(c.line, true);
+    EXPECT_EQ(fields.time.value(), c.time);
+    EXPECT_EQ(fields.count.value(), c.count);
+    EXPECT_EQ(fields.reads.value(), c.reads);
+    EXPECT_EQ(fields.writes.value(), c.writes);
+    EXPECT_EQ(fields.misc.value(), c.misc);
+    RecordFields withoutIo = DecodeFields(c.line, false);
+    EXPECT_EQ(withoutIo.time.value(), c.time);
+    EXPECT_EQ(withoutIo.count.value(), c.count);
+    EXPECT_EQ(withoutIo.reads.value(), 0);
+    EXPECT_EQ(withoutIo.writes.value(), 0);
+    EXPECT_EQ(withoutIo.misc.value(), 0);
+  }
 }
 
 }  // namespace
