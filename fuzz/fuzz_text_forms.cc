@@ -29,12 +29,12 @@
 #include <string>
 #include <string_view>
 
+#include "number/fixed_notation.h"
+#include "number/number.h"
+#include "number/number_text.h"
 #include "records/record_fields.h"
 #include "records/record_layout.h"
 #include "report/time_hex_forms.h"
-#include "textio/fixed_notation.h"
-#include "textio/number.h"
-#include "textio/number_text.h"
 #include "textio/text_buffer.h"
 
 namespace {
@@ -64,7 +64,7 @@ double IntoNumberRange(double value) {
     return value;
   int exponent;
   double fraction = std::frexp(magnitude, &exponent);  // [0.5, 1)
-  exponent = (exponent % 254 + 254) % 254 - 127;         // -127 .. 126
+  exponent = (exponent % 254 + 254) % 254 - 127;       // -127 .. 126
   double moved = std::ldexp(fraction, exponent);
   if (moved > velta::LargestMagnitude) moved = velta::LargestMagnitude;
   if (moved < velta::SmallestMagnitude) moved = velta::SmallestMagnitude;
@@ -152,7 +152,8 @@ void CheckTimeBelowHundredHours(double seconds) {
   const long long cut = static_cast<long long>(std::floor(exact));
   const long long shown = HundredthsOf(text);
   const bool roundedUp = shown == cut + 1 && (cut + 1 - exact) <= exact * 0x1p-53L;
-  if (shown != cut && !roundedUp) Fail("FormatTime is not the value cut to hundredths", seconds, text);
+  if (shown != cut && !roundedUp)
+    Fail("FormatTime is not the value cut to hundredths", seconds, text);
   double back = velta::ElapsedSeconds(LineWithTime(text)).value();
   if (std::fabs(static_cast<long double>(back) * 100 - shown) > 1e-6L)
     Fail("ElapsedSeconds does not read the time text back", seconds, text);

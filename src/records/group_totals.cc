@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "number/number_text.h"
 #include "records/record_fields.h"
-#include "textio/number_text.h"
 #include "textio/run_error.h"
 #include "textio/short_copy.h"
 

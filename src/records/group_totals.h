@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string_view>
 
+#include "number/number.h"
 #include "records/record_fields.h"
 #include "records/record_layout.h"
-#include "textio/number.h"
 #include "textio/run_error.h"
 
 namespace velta {

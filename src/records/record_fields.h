@@ -9,8 +9,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "number/number.h"
 #include "records/record_layout.h"
-#include "textio/number.h"
 
 namespace velta {
 

@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <cstring>
 
+#include "number/decimal_digits.h"
+#include "number/fixed_notation.h"
+#include "number/number_text.h"
 #include "records/record_layout.h"
 #include "report/time_hex_forms.h"
-#include "textio/decimal_digits.h"
-#include "textio/fixed_notation.h"
-#include "textio/number_text.h"
 
 namespace velta {
 

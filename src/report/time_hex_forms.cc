@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "textio/number_text.h"
+#include "number/number_text.h"
 
 namespace velta {
 

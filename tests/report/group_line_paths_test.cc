@@ -11,11 +11,11 @@
 #include <string_view>
 #include <vector>
 
+#include "number/fixed_notation.h"
+#include "number/number_text.h"
 #include "records/group_totals.h"
 #include "report/group_line.h"
 #include "support/fixed_text.h"
-#include "textio/fixed_notation.h"
-#include "textio/number_text.h"
 #include "textio/text_buffer.h"
 
 namespace velta {

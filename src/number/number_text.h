@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "textio/decimal_digits.h"
-#include "textio/number.h"
+#include "number/decimal_digits.h"
+#include "number/number.h"
 #include "textio/text_buffer.h"
 
 namespace velta {

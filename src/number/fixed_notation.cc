@@ -1,4 +1,4 @@
-#include "textio/fixed_notation.h"
+#include "number/fixed_notation.h"
 
 #include <algorithm>
 #include <array>
@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "textio/decimal_digits.h"
+#include "number/decimal_digits.h"
 
 namespace velta {
 namespace {

@@ -1,4 +1,4 @@
-#include "textio/decimal_digits.h"
+#include "number/decimal_digits.h"
 
 #include <gtest/gtest.h>
 

@@ -10,8 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "textio/decimal_digits.h"
-#include "textio/number.h"
+#include "number/decimal_digits.h"
+#include "number/number.h"
 #include "textio/text_buffer.h"
 
 namespace velta {

@@ -1,4 +1,4 @@
-#include "textio/number_text.h"
+#include "number/number_text.h"
 
 #include <charconv>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <cstring>
 #include <system_error>
 
-#include "textio/decimal_digits.h"
+#include "number/decimal_digits.h"
 #include "textio/run_error.h"
 
 namespace velta {
