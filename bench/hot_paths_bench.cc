@@ -10,6 +10,7 @@
 
 #include "log_lines.h"
 #include "number/fixed_notation.h"
+#include "number/fixed_notation_paths.h"
 #include "number/number_text.h"
 #include "records/group_totals.h"
 #include "records/record_layout.h"

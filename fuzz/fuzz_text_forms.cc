@@ -30,6 +30,7 @@
 #include <string_view>
 
 #include "number/fixed_notation.h"
+#include "number/fixed_notation_paths.h"
 #include "number/number.h"
 #include "number/number_text.h"
 #include "records/record_fields.h"

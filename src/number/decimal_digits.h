@@ -42,16 +42,16 @@ inline constexpr auto PowersOfTen = [] {
   return lanes | 0x3030303030303030ull;
 }
 
-// The text of value (below 10^7) right-aligned in 7 columns by blanks and
-// followed by one blank: the 8 bytes of a word, the first in its lowest byte.
-// The leading zeros are found as the low bytes equal to '0' (all but the last
-// digit's) and replaced by a mask, so no digit count is needed.
-[[gnu::always_inline]] inline std::uint64_t SevenColumnsAndBlankWord(std::uint32_t value) {
+// The text of value (below 10^8) right-aligned in 8 columns by blanks: the 8
+// bytes of a word, the first in its lowest byte. The leading zeros are found
+// as the low bytes equal to '0' (all but the last digit's) and replaced by a
+// mask, so no digit count is needed.
+inline std::uint64_t EightColumnsWord(std::uint32_t value) {
   constexpr std::uint64_t Blanks = 0x2020202020202020ull;
-  std::uint64_t digits = EightDigitsWord(value) >> 8;  // 7 digits, the top byte 0
-  std::uint64_t notZero = (digits ^ 0x0030303030303030ull) | (std::uint64_t{1} << 48);
+  std::uint64_t digits = EightDigitsWord(value);
+  std::uint64_t notZero = (digits ^ 0x3030303030303030ull) | (std::uint64_t{1} << 56);
   std::uint64_t leading = (std::uint64_t{1} << (std::countr_zero(notZero) & ~7)) - 1;
-  return (digits & ~leading) | (Blanks & leading) | (std::uint64_t{' '} << 56);
+  return (digits & ~leading) | (Blanks & leading);
 }
 
 // Stores the last count bytes (1 to 8) of the digits word at `at`, in text

@@ -7,71 +7,52 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <string_view>
 
 #include "number/decimal_digits.h"
+#include "number/fixed_notation_paths.h"
+#include "number/number_text.h"
 
 namespace velta {
 namespace {
 
-using detail::Uint128;
+__extension__ typedef unsigned __int128 Uint128;
 
 constexpr int SignificandBits = 40;
 constexpr std::uint64_t SignificandTop = std::uint64_t{1} << (SignificandBits - 1);  // 2^39
 constexpr std::uint64_t SignificandLimit = std::uint64_t{1} << SignificandBits;      // 2^40
-constexpr int DigitCount = 12;
-using detail::MaxDecimals;
-using detail::MaxKeptDigits;
+// At most 11 digits are kept; at most 11 decimals are shown.
+constexpr int MaxKeptDigits = 11;
+constexpr int MaxDecimals = 11;
 
-// The scaled value: significand * 2^exponent, significand in [2^39, 2^40).
+// A 40-bit binary value: significand * 2^exponent, significand in [2^39, 2^40).
 struct Scaled {
   std::uint64_t significand;
   int exponent;
 };
 
-// The digits that survive the rounding at the last decimal place, and the
-// decimal exponent of the first of them.
-struct KeptDigits {
-  char digits[DigitCount];
-  int count;
-  int exponent;
+// A value m > 0 scaled into [1, 10): m is about 10^decimalExponent times s.
+struct ScaledValue {
+  Scaled s;
+  int decimalExponent;
 };
 
-// The longest text: a sign, 310 whole digits for the largest double, the point
-// and 11 decimals.
-constexpr std::size_t MaxTextLength = 1 + 310 + 1 + MaxDecimals;
-
-int ClampDecimals(int decimals) { return std::clamp(decimals, 0, MaxDecimals); }
-
-int EstimateExponent(int binaryExponent) {
-  // floor((77 b + 5) / 256): >> on a negative int rounds toward minus infinity.
-  int estimate = (77 * binaryExponent + 5) >> 8;
-  return estimate == -39 ? -38 : estimate;
-}
-
-int BitLength(Uint128 value) {
-  std::uint64_t high = static_cast<std::uint64_t>(value >> 64);
-  if (high != 0) return 128 - std::countl_zero(high);
-  return 64 - std::countl_zero(static_cast<std::uint64_t>(value));
-}
-
-// Rounds value * 2^exponent (value > 0) to 40 significant bits, ties away from
-// zero. value may also be floor(x) of an exact x of at least 41 bits: one half
-// of the dropped part is a whole number of units, so whether the dropped part
-// reaches it does not depend on the fraction of x that floor took away.
-Scaled RoundToSignificand(Uint128 value, int exponent) {
-  int drop = BitLength(value) - SignificandBits;
-  if (drop <= 0) {
-    return Scaled{static_cast<std::uint64_t>(value) << -drop, exponent + drop};
-  }
-  std::uint64_t rounded = static_cast<std::uint64_t>(value >> drop) +
-                          static_cast<std::uint64_t>((value >> (drop - 1)) & 1);
-  exponent += drop;
-  if (rounded == SignificandLimit) {
-    rounded = SignificandTop;
-    ++exponent;
-  }
+// A rounded significand of [2^39, 2^40] and its exponent: a rounding that
+// carried into 2^40 is 2^39 one binade up.
+Scaled Carried(std::uint64_t rounded, int exponent) {
+  if (rounded == SignificandLimit) return Scaled{SignificandTop, exponent + 1};
   return Scaled{rounded, exponent};
+}
+
+// value * 2^exponent, value of 40 + drop bits, rounded to 40 bits by dropping
+// the low drop bits, ties away from zero.
+Scaled DropBits(std::uint64_t value, int drop, int exponent) {
+  return Carried((value + (std::uint64_t{1} << (drop - 1))) >> drop, exponent + drop);
+}
+
+// s * 10 rounded to 40 bits: the product has 43 or 44 bits.
+Scaled TimesTen(const Scaled& s) {
+  std::uint64_t product = s.significand * 10;
+  return DropBits(product, (product >> 43) != 0 ? 4 : 3, s.exponent);
 }
 
 bool IsBelowOne(const Scaled& s) { return s.exponent + (SignificandBits - 1) < 0; }
@@ -80,33 +61,11 @@ bool IsTenOrMore(const Scaled& s) {
   return s.exponent > -36 || (s.exponent == -36 && s.significand >= (std::uint64_t{10} << 36));
 }
 
-Scaled TimesTen(const Scaled& s) {
-  return RoundToSignificand(Uint128{s.significand} * 10, s.exponent);
-}
-
-// Writes the text of the kept digits by the width rule.
-void AppendText(TextBuffer& out, bool negative, const KeptDigits& kept, int decimals,
-                std::size_t width) {
-  char text[MaxTextLength];
-  std::size_t length = 0;
-  if (negative) text[length++] = '-';
-  int next = 0;  // the next kept digit to place
-  if (kept.exponent < 0) {
-    text[length++] = '0';
-  } else {
-    for (int place = 0; place <= kept.exponent; ++place) {
-      text[length++] = next < kept.count ? kept.digits[next++] : '0';
-    }
-  }
-  if (decimals > 0) {
-    text[length++] = '.';
-    int leadingZeros = std::min(std::max(-kept.exponent - 1, 0), decimals);
-    for (int place = 0; place < decimals; ++place) {
-      bool digitPlace = place >= leadingZeros && next < kept.count;
-      text[length++] = digitPlace ? kept.digits[next++] : '0';
-    }
-  }
-  out.AppendAligned(std::string_view(text, length), width);
+// The decimal exponent of a value in [2^(b-1), 2^b), at most one too high.
+int EstimateExponent(int binaryExponent) {
+  // floor((77 b + 5) / 256): >> on a negative int rounds toward minus infinity.
+  int estimate = (77 * binaryExponent + 5) >> 8;
+  return estimate == -39 ? -38 : estimate;
 }
 
 // ---------------------------------------------------------------------------
@@ -288,18 +247,13 @@ Scaled ScaleExactly(double m, int decimalExponent) {
   };
   while (Compare(timesBottom(rounded), top) > 0) --rounded;
   while (Compare(timesBottom(rounded + 1), top) <= 0) ++rounded;
-
-  int exponent = g + twos - (SignificandBits - 1);
-  if (rounded == SignificandLimit) {
-    rounded = SignificandTop;
-    ++exponent;
-  }
-  return Scaled{rounded, exponent};
+  return Carried(rounded, g + twos - (SignificandBits - 1));
 }
 
-// The digit string of m (finite, > 0): the first 12 digits of the scaled value,
-// cut off, and the decimal exponent of the first.
-void ExactDigits(double m, char digits[DigitCount], int& decimalExponent) {
+// m (> 0) scaled into [1, 10) from its exact binary value. A value that is not
+// finite cannot come from a Number's arithmetic: stop.
+ScaledValue ScaleIntoRangeExactly(double m) {
+  if (!std::isfinite(m)) std::abort();
   int binaryExponent = 0;
   std::frexp(m, &binaryExponent);
   int e = EstimateExponent(binaryExponent);
@@ -325,28 +279,12 @@ void ExactDigits(double m, char digits[DigitCount], int& decimalExponent) {
     e += step;
     s = ScaleExactly(m, e);
   }
-  decimalExponent = e;
-
-  int fractionBits = -s.exponent;  // 36 to 39
-  std::uint64_t mask = (std::uint64_t{1} << fractionBits) - 1;
-  std::uint64_t whole = s.significand >> fractionBits;
-  std::uint64_t rest = s.significand & mask;
-  for (int i = 0; i < DigitCount; ++i) {
-    digits[i] = static_cast<char>('0' + whole);
-    rest *= 10;
-    whole = rest >> fractionBits;
-    rest &= mask;
-  }
-}
-
-void CheckFinite(double value) {
-  // A Number is finite: its arithmetic stops the run before an infinity.
-  if (!std::isfinite(value)) std::abort();
+  return ScaledValue{s, e};
 }
 
 // ---------------------------------------------------------------------------
-// The fast path: where |E| <= 22, one rounded double product gives the 40-bit
-// scaled value, with few exceptions.
+// Scaling by one product: where |E| <= 22, one rounded double product gives
+// the 40-bit scaled value, with few exceptions.
 
 constexpr int LargestFastExponent = 22;
 
@@ -369,41 +307,16 @@ constexpr int DroppedBits = 53 - SignificandBits;
 constexpr std::uint64_t DroppedMask = (std::uint64_t{1} << DroppedBits) - 1;
 constexpr std::uint64_t DroppedHalf = std::uint64_t{1} << (DroppedBits - 1);
 // How near, in units of the double's last place, the product may lie to a
-// midpoint of two 40-bit values before the exact path has to decide.
+// midpoint of two 40-bit values before the exact scaling has to decide.
 constexpr std::uint64_t MidpointMargin = 2;
 
-// Rounds a 53-bit significand times 2^exponent to 40 bits, ties away from zero.
-Scaled RoundDoubleSignificand(std::uint64_t significand, int exponent) {
-  std::uint64_t rounded = (significand + DroppedHalf) >> DroppedBits;
-  exponent += DroppedBits;
-  if (rounded == SignificandLimit) {
-    rounded = SignificandTop;
-    ++exponent;
-  }
-  return Scaled{rounded, exponent};
-}
-
-// TimesTen in 64 bits: the product of a 40-bit significand and 10 has 43 or
-// 44 bits.
-Scaled TimesTenFast(const Scaled& s) {
-  std::uint64_t product = s.significand * 10;
-  int drop = (product >> 43) != 0 ? 4 : 3;
-  std::uint64_t rounded = (product + (std::uint64_t{1} << (drop - 1))) >> drop;
-  int exponent = s.exponent + drop;
-  if (rounded == SignificandLimit) {
-    rounded = SignificandTop;
-    ++exponent;
-  }
-  return Scaled{rounded, exponent};
-}
-
-// The scaled value s and E of m (> 0), or false where the fast scaling does
-// not apply. p = m * 10^-E is the product of m and a rounded factor, rounded
+// m (> 0) scaled into [1, 10) by one product, or false where that cannot be
+// trusted. p = m * 10^-E is the product of m and a rounded factor, rounded
 // again: within 2 units of its last place of the exact value. Rounding p to
 // 40 bits rounds the exact value the same way unless p lies that near a
 // midpoint between two 40-bit values; there (about one value in 1600) the
-// wide-integer path decides.
-bool ScaleFast(double m, Scaled& s, int& decimalExponent) {
+// exact scaling decides.
+bool ScaleIntoRangeByProduct(double m, ScaledValue& scaled) {
   std::uint64_t bits = std::bit_cast<std::uint64_t>(m);
   int field = static_cast<int>(bits >> 52);
   // Subnormals and non-finite values lie far outside the Number's range.
@@ -417,103 +330,125 @@ bool ScaleFast(double m, Scaled& s, int& decimalExponent) {
   if ((significand & DroppedMask) - (DroppedHalf - MidpointMargin) <= 2 * MidpointMargin) {
     return false;
   }
-  Scaled rounded = RoundDoubleSignificand(significand, static_cast<int>(pBits >> 52) - 1075);
+  Scaled rounded = DropBits(significand, DroppedBits, static_cast<int>(pBits >> 52) - 1075);
   // Whether the estimate was one too high is as good as random for report
   // values: both outcomes are computed and one is picked, without a branch
-  // to mispredict (a tenth of the time of a line on a log of single runs).
-  Scaled timesTen = TimesTenFast(rounded);
+  // to mispredict.
+  Scaled timesTen = TimesTen(rounded);
   bool belowOne = IsBelowOne(rounded);
-  s.significand = belowOne ? timesTen.significand : rounded.significand;
-  s.exponent = belowOne ? timesTen.exponent : rounded.exponent;
-  decimalExponent = belowOne ? e - 1 : e;
+  scaled.s.significand = belowOne ? timesTen.significand : rounded.significand;
+  scaled.s.exponent = belowOne ? timesTen.exponent : rounded.exponent;
+  scaled.decimalExponent = belowOne ? e - 1 : e;
   return true;
 }
 
-// The kept digits of s * 10^e where more whole digits are shown than kept:
-// the first 11 digits, rounded at the last, and zeros after them.
-KeptDigits CutLongDigits(const Scaled& s, int e) {
-  KeptDigits kept{};
-  kept.exponent = e;
+// The last value scaled, and its scaling: a group of one run shows its time
+// twice, as the sum and as the average, and scales it once.
+struct LastScaling {
+  double m = 0;  // never asked for: m > 0
+  ScaledValue scaled{};
+};
+thread_local LastScaling last;
+
+ScaledValue ScaleIntoRange(double m) {
+  if (m == last.m) return last.scaled;
+  ScaledValue scaled;
+  if (!ScaleIntoRangeByProduct(m, scaled)) scaled = ScaleIntoRangeExactly(m);
+  last = LastScaling{m, scaled};
+  return scaled;
+}
+
+// ---------------------------------------------------------------------------
+// The digits shown and their text.
+
+// The digits of a text in units of its last decimal: number as count digits
+// (zeros in front), then zeros more zeros. The point goes before the last
+// decimals of them.
+struct ShownDigits {
+  std::uint64_t number;
+  int count;
+  int zeros;
+};
+
+// The longest text: a sign, 310 whole digits for the largest double, the point
+// and 11 decimals.
+constexpr int MaxTextLength = 1 + 310 + 1 + MaxDecimals;
+
+// The scaled value's digits rounded at the last decimal shown; where more
+// digits are shown than kept, the first 11 rounded and zeros after them.
+ShownDigits RoundAtLastDecimal(const ScaledValue& scaled, int decimals) {
+  int places = decimals + scaled.decimalExponent + 1;  // from the first digit to the last decimal
+  if (places < 0) return ShownDigits{0, decimals + 1, 0};
+  int kept = std::min(places, MaxKeptDigits);
+  // With s in [1, 10), floor(s * 10^kept) is the number formed by the first
+  // kept + 1 digits; the cut at 12 digits never reaches them. Rounded at its
+  // last digit it has kept digits, or kept + 1 when the rounding carried.
   std::uint64_t leading = static_cast<std::uint64_t>(
-      (Uint128{s.significand} * PowersOfTen[MaxKeptDigits]) >> -s.exponent);
+      (Uint128{scaled.s.significand} * PowersOfTen[kept]) >> -scaled.s.exponent);
   std::uint64_t number = (leading + 5) / 10;
-  int n = MaxKeptDigits;
-  if (number == PowersOfTen[n]) {
-    number = 1;
-    n = 1;
-    ++kept.exponent;
+  int count = kept + (number >= PowersOfTen[kept] ? 1 : 0);
+  int zeros = places - kept;
+  // A value below one unit of the first whole place still shows "0".
+  return ShownDigits{number, std::max(count, decimals + 1 - zeros), zeros};
+}
+
+void AppendShown(TextBuffer& out, bool negative, const ShownDigits& shown, int decimals,
+                 std::size_t width) {
+  int places = shown.count + shown.zeros;
+  std::size_t length =
+      static_cast<std::size_t>(places + (decimals > 0 ? 1 : 0) + (negative ? 1 : 0));
+  char* at = out.ExtendAligned(length, width);
+  if (negative) *at++ = '-';
+  if (shown.zeros == 0) {
+    if (decimals == 0) {
+      PutDigits(at, shown.number, shown.count);
+    } else {
+      PutDigitsWithPoint(at, shown.number, shown.count, decimals);
+    }
+    return;
   }
-  kept.count = n;
-  for (int i = n; i > 0; --i) {
-    kept.digits[i - 1] = static_cast<char>('0' + number % 10);
-    number /= 10;
+  char digits[MaxTextLength + 8];  // PutDigits may write 8 bytes beyond its digits
+  PutDigits(digits, shown.number, shown.count);
+  std::memset(digits + shown.count, '0', static_cast<std::size_t>(shown.zeros));
+  int whole = places - decimals;
+  std::memcpy(at, digits, static_cast<std::size_t>(whole));
+  if (decimals > 0) {
+    at[whole] = '.';
+    std::memcpy(at + whole + 1, digits + whole, static_cast<std::size_t>(decimals));
   }
-  return kept;
+}
+
+// WriteFixed with the given way of scaling a value into [1, 10).
+template <ScaledValue (*Scale)(double)>
+void WriteFixedScaledBy(TextBuffer& out, Number value, std::size_t width, int decimals) {
+  decimals = std::clamp(decimals, 0, MaxDecimals);
+  double v = value.value();
+  ShownDigits shown =
+      v == 0 ? ShownDigits{0, decimals + 1, 0} : RoundAtLastDecimal(Scale(std::fabs(v)), decimals);
+  AppendShown(out, v < 0, shown, decimals, width);
 }
 
 }  // namespace
 
-void WriteFixedExact(TextBuffer& out, Number value, std::size_t width, int decimals) {
+void WriteFixed(TextBuffer& out, Number value, std::size_t width, int decimals) {
+  // Without decimals, a whole value below 2^31 in magnitude, as every call
+  // average of a group of one run, is its integer text: exact in 40 bits and
+  // of at most ten digits, no rounding can change it. Whether it is whole is
+  // asked of the integer conversion, which the baseline instruction set has,
+  // rather than of std::trunc, which it emulates.
   double v = value.value();
-  CheckFinite(v);
-  decimals = ClampDecimals(decimals);
-
-  char digits[DigitCount];
-  int e = 0;
-  if (v == 0) {
-    std::fill(digits, digits + DigitCount, '0');
-  } else {
-    ExactDigits(std::fabs(v), digits, e);
-  }
-
-  KeptDigits kept{};
-  kept.exponent = e;
-  int n = decimals + e + 1;
-  if (n >= 0) {
-    n = std::min(n, MaxKeptDigits);
-    std::copy(digits, digits + n, kept.digits);
-    kept.count = n;
-    if (digits[n] >= '5') {
-      int i = n - 1;
-      while (i >= 0 && kept.digits[i] == '9') kept.digits[i--] = '0';
-      if (i >= 0) {
-        ++kept.digits[i];
-      } else {
-        kept.digits[0] = '1';
-        kept.count = 1;
-        ++kept.exponent;
-      }
+  if (decimals <= 0 && std::fabs(v) < 2147483648.0) {
+    auto whole = static_cast<std::int32_t>(v);
+    if (static_cast<double>(whole) == v) {
+      WriteInteger(out, whole, width);
+      return;
     }
   }
-  AppendText(out, v < 0, kept, decimals, width);
+  WriteFixedScaledBy<ScaleIntoRange>(out, value, width, decimals);
 }
 
-FixedScaling ScaleForFixed(Number value) {
-  FixedScaling scaling;
-  scaling.value = value;
-  double v = value.value();
-  Scaled s;
-  if (v != 0 && ScaleFast(std::fabs(v), s, scaling.decimalExponent)) {
-    scaling.fast = true;
-    scaling.significand = s.significand;
-    scaling.exponent = s.exponent;
-  }
-  return scaling;
-}
-
-void detail::WriteFixedOtherwise(TextBuffer& out, const FixedScaling& scaling, std::size_t width,
-                                 int decimals) {
-  if (!scaling.fast) {
-    WriteFixedExact(out, scaling.value, width, decimals);
-    return;
-  }
-  Scaled s{scaling.significand, scaling.exponent};
-  AppendText(out, scaling.value.value() < 0, CutLongDigits(s, scaling.decimalExponent), decimals,
-             width);
-}
-
-void WriteFixed(TextBuffer& out, Number value, std::size_t width, int decimals) {
-  WriteFixed(out, ScaleForFixed(value), width, decimals);
+void WriteFixedExact(TextBuffer& out, Number value, std::size_t width, int decimals) {
+  WriteFixedScaledBy<ScaleIntoRangeExactly>(out, value, width, decimals);
 }
 
 }  // namespace velta

@@ -101,6 +101,28 @@ IntegerText IntegerToText(std::int32_t value) {
   return text;
 }
 
+void WriteInteger(TextBuffer& out, std::int32_t value, std::size_t width) {
+  // A value that fits a width of up to 8 columns, as the run count and every
+  // whole call average of a report line do, is one word: no digit count.
+  if (value >= 0 && value < 10) {
+    *out.ExtendAligned(1, width) = static_cast<char>('0' + value);
+    return;
+  }
+  if (value >= 0 && width >= 1 && width <= 8 &&
+      static_cast<std::uint64_t>(value) < PowersOfTen[width]) {
+    StoreLastDigits(out.ExtendAligned(width, width),
+                    EightColumnsWord(static_cast<std::uint32_t>(value)), static_cast<int>(width));
+    return;
+  }
+  // The magnitude in unsigned arithmetic, so that -2^31 needs no special case.
+  std::uint32_t magnitude =
+      value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
+  int digits = DecimalDigitCount(magnitude);
+  char* at = out.ExtendAligned(static_cast<std::size_t>(digits) + (value < 0 ? 1 : 0), width);
+  if (value < 0) *at++ = '-';
+  PutDigits(at, magnitude, digits);
+}
+
 ParsedNumber ParseNumber(std::string_view text) {
   const std::size_t size = text.size();
   std::size_t i = 0;

@@ -280,7 +280,7 @@ TEST(IntegerTextTest, WriteIntegerIsIntegerToTextAligned) {
     values.push_back(static_cast<std::int32_t>(random()) >> (random() % 32));
   }
   for (std::int32_t value : values) {
-    for (std::size_t width : {0, 1, 6, 7, 12}) {
+    for (std::size_t width : {0, 1, 6, 7, 8, 9, 12}) {
       TextBuffer out;
       WriteInteger(out, value, width);
       const IntegerText integer = IntegerToText(value);

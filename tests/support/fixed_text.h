@@ -6,6 +6,7 @@
 #include <string>
 
 #include "number/fixed_notation.h"
+#include "number/fixed_notation_paths.h"
 #include "number/number_text.h"
 #include "textio/text_buffer.h"
 
