@@ -36,6 +36,7 @@
 #include "records/record_fields.h"
 #include "records/record_layout.h"
 #include "report/time_hex_forms.h"
+#include "report/time_hex_pieces.h"
 #include "textio/text_buffer.h"
 
 namespace {

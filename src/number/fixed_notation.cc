@@ -343,7 +343,9 @@ bool ScaleIntoRangeByProduct(double m, ScaledValue& scaled) {
 }
 
 // The last value scaled, and its scaling: a group of one run shows its time
-// twice, as the sum and as the average, and scales it once.
+// twice, as the sum and as the average, and scales it once. On a log of new
+// commands (velta_loggen --bytes 20M --singles, velta -v under callgrind)
+// that saves 4 % of the instructions.
 struct LastScaling {
   double m = 0;  // never asked for: m > 0
   ScaledValue scaled{};

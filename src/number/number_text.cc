@@ -102,12 +102,15 @@ IntegerText IntegerToText(std::int32_t value) {
 }
 
 void WriteInteger(TextBuffer& out, std::int32_t value, std::size_t width) {
-  // A value that fits a width of up to 8 columns, as the run count and every
-  // whole call average of a report line do, is one word: no digit count.
+  // A single digit, as the run count of nearly every line, is stored alone. On
+  // a log of new commands (velta_loggen --bytes 20M --singles, velta -v under
+  // callgrind) that saves 4.6 % of the instructions.
   if (value >= 0 && value < 10) {
     *out.ExtendAligned(1, width) = static_cast<char>('0' + value);
     return;
   }
+  // A value that fits a width of up to 8 columns, as every whole call average
+  // of a report line does, is one word: no digit count.
   if (value >= 0 && width >= 1 && width <= 8 &&
       static_cast<std::uint64_t>(value) < PowersOfTen[width]) {
     StoreLastDigits(out.ExtendAligned(width, width),

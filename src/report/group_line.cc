@@ -120,8 +120,13 @@ std::int32_t LineRuns(LineLayout layout, std::int32_t remaining) {
   return remaining;
 }
 
+// Flattened: the formatters are inlined into the line, where their widths and
+// decimals are constants. On a log of new commands (velta_loggen --bytes 20M
+// --singles, velta -v under valgrind --tool=callgrind) that is 390 M
+// instructions without, 335 M with.
 [[gnu::flatten]] void FormatGroupLine(TextBuffer& out, LineLayout layout, const GroupTotals& totals,
-                     std::int32_t lineRuns, std::string_view groupName, std::string_view lineText) {
+                                      std::int32_t lineRuns, std::string_view groupName,
+                                      std::string_view lineText) {
   switch (layout) {
     case LineLayout::Standard:
       AppendStandard(out, totals, lineRuns, groupName);
