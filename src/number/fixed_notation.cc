@@ -252,7 +252,9 @@ Scaled ScaleExactly(double m, int decimalExponent) {
 
 // m (> 0) scaled into [1, 10) from its exact binary value. A value that is not
 // finite cannot come from a Number's arithmetic: stop.
-ScaledValue ScaleIntoRangeExactly(double m) {
+// Never inlined: the report line, flattened, would otherwise carry a copy of
+// this rare path at each of its numbers (120 KB of code instead of 27 KB).
+[[gnu::noinline]] ScaledValue ScaleIntoRangeExactly(double m) {
   if (!std::isfinite(m)) std::abort();
   int binaryExponent = 0;
   std::frexp(m, &binaryExponent);
@@ -394,6 +396,20 @@ ShownDigits RoundAtLastDecimal(const ScaledValue& scaled, int decimals) {
   return ShownDigits{number, std::max(count, decimals + 1 - zeros), zeros};
 }
 
+// Digits followed by zeros, the point before the last decimals of them: only
+// for values of more than 11 digits. Never inlined, as ScaleIntoRangeExactly.
+[[gnu::noinline]] void PutDigitsAndZeros(char* at, const ShownDigits& shown, int decimals) {
+  char digits[MaxTextLength + 8];  // PutDigits may write 8 bytes beyond its digits
+  PutDigits(digits, shown.number, shown.count);
+  std::memset(digits + shown.count, '0', static_cast<std::size_t>(shown.zeros));
+  int whole = shown.count + shown.zeros - decimals;
+  std::memcpy(at, digits, static_cast<std::size_t>(whole));
+  if (decimals > 0) {
+    at[whole] = '.';
+    std::memcpy(at + whole + 1, digits + whole, static_cast<std::size_t>(decimals));
+  }
+}
+
 void AppendShown(TextBuffer& out, bool negative, const ShownDigits& shown, int decimals,
                  std::size_t width) {
   int places = shown.count + shown.zeros;
@@ -401,22 +417,12 @@ void AppendShown(TextBuffer& out, bool negative, const ShownDigits& shown, int d
       static_cast<std::size_t>(places + (decimals > 0 ? 1 : 0) + (negative ? 1 : 0));
   char* at = out.ExtendAligned(length, width);
   if (negative) *at++ = '-';
-  if (shown.zeros == 0) {
-    if (decimals == 0) {
-      PutDigits(at, shown.number, shown.count);
-    } else {
-      PutDigitsWithPoint(at, shown.number, shown.count, decimals);
-    }
-    return;
-  }
-  char digits[MaxTextLength + 8];  // PutDigits may write 8 bytes beyond its digits
-  PutDigits(digits, shown.number, shown.count);
-  std::memset(digits + shown.count, '0', static_cast<std::size_t>(shown.zeros));
-  int whole = places - decimals;
-  std::memcpy(at, digits, static_cast<std::size_t>(whole));
-  if (decimals > 0) {
-    at[whole] = '.';
-    std::memcpy(at + whole + 1, digits + whole, static_cast<std::size_t>(decimals));
+  if (shown.zeros != 0) {
+    PutDigitsAndZeros(at, shown, decimals);
+  } else if (decimals == 0) {
+    PutDigits(at, shown.number, shown.count);
+  } else {
+    PutDigitsWithPoint(at, shown.number, shown.count, decimals);
   }
 }
 
