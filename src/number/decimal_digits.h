@@ -1,5 +1,6 @@
 // Decimal digits of unsigned integers, written straight into place: shared by
-// the integer and the fixed-notation formatters.
+// the integer and the fixed-notation formatters. Internal to src/number: only
+// their .cc files and the digits' own test include it.
 #pragma once
 
 #include <array>
