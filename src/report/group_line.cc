@@ -55,9 +55,9 @@ void AppendRunsAndName(TextBuffer& out, std::int32_t runs, std::string_view name
 void AppendStandard(TextBuffer& out, const GroupTotals& totals, std::int32_t lineRuns,
                     std::string_view name) {
   AppendTimes(out, totals);
-  for (Number sum : {totals.reads, totals.writes, totals.misc}) {
-    AppendAverageCount(out, sum, totals);
-  }
+  AppendAverageCount(out, totals.reads, totals);
+  AppendAverageCount(out, totals.writes, totals);
+  AppendAverageCount(out, totals.misc, totals);
   AppendRunsAndName(out, lineRuns, name);
 }
 
