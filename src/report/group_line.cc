@@ -123,8 +123,8 @@ std::int32_t LineRuns(LineLayout layout, std::int32_t remaining) {
 
 // Flattened: the formatters are inlined into the line, where their widths and
 // decimals are constants. On a log of new commands (velta_loggen --bytes 20M
-// --singles, velta -v under valgrind --tool=callgrind) that is 389 M
-// instructions without, 331 M with (-i: 264 M, 222 M; -s: 454 M, 429 M).
+// --singles, velta -v under valgrind --tool=callgrind) that is 393 M
+// instructions without, 325 M with (-i: 263 M, 222 M; -s: 454 M, 429 M).
 [[gnu::flatten]] void FormatGroupLine(TextBuffer& out, LineLayout layout, const GroupTotals& totals,
                                       std::int32_t lineRuns, std::string_view groupName,
                                       std::string_view lineText) {
