@@ -9,13 +9,14 @@
 #include <vector>
 
 #include "log_lines.h"
+#include "number/fixed_notation.h"
+#include "number/fixed_notation_paths.h"
+#include "number/number_text.h"
 #include "records/group_totals.h"
 #include "records/record_fields.h"
 #include "records/record_layout.h"
 #include "report/group_line.h"
 #include "report/time_hex_forms.h"
-#include "textio/fixed_notation.h"
-#include "textio/number_text.h"
 #include "textio/text_buffer.h"
 #include "textio/text_stream.h"
 

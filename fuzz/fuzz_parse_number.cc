@@ -18,8 +18,8 @@
 #include <string>
 #include <string_view>
 
-#include "textio/number.h"
-#include "textio/number_text.h"
+#include "number/number.h"
+#include "number/number_text.h"
 
 namespace {
 
@@ -31,9 +31,7 @@ struct Expected {
 };
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsHexDigit(char c) {
-  return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-}
+bool IsHexDigit(char c) { return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
 
 Expected RefusedAt(std::size_t index) { return Expected{false, index + 1, 0, false}; }
 
@@ -122,8 +120,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   if (got.errorPosition == 0) {
     const double magnitude = std::fabs(value);
-    if (!(magnitude == 0 || (magnitude >= velta::SmallestMagnitude &&
-                             magnitude <= velta::LargestMagnitude)))
+    if (!(magnitude == 0 ||
+          (magnitude >= velta::SmallestMagnitude && magnitude <= velta::LargestMagnitude)))
       Fail("an accepted value outside the number range", text, got, expected);
     if (value == 0 && std::signbit(value)) Fail("a negative zero", text, got, expected);
   } else {

@@ -29,12 +29,14 @@
 #include <string>
 #include <string_view>
 
+#include "number/fixed_notation.h"
+#include "number/fixed_notation_paths.h"
+#include "number/number.h"
+#include "number/number_text.h"
 #include "records/record_fields.h"
 #include "records/record_layout.h"
 #include "report/time_hex_forms.h"
-#include "textio/fixed_notation.h"
-#include "textio/number.h"
-#include "textio/number_text.h"
+#include "report/time_hex_pieces.h"
 #include "textio/text_buffer.h"
 
 namespace {

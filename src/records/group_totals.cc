@@ -1,7 +1,7 @@
 #include "records/group_totals.h"
 
+#include "number/number_text.h"
 #include "records/record_fields.h"
-#include "textio/number_text.h"
 #include "textio/run_error.h"
 
 namespace velta {

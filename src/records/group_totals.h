@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "number/number.h"
 #include "records/group_name.h"
-#include "textio/number.h"
 
 namespace velta {
 

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <optional>
 
+#include "number/number_text.h"
 #include "records/record_layout.h"
-#include "textio/number_text.h"
 
 namespace velta {
 

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "textio/number.h"
+#include "number/number.h"
 
 namespace velta {
 

@@ -1,14 +1,13 @@
 #include "report/group_line.h"
 
-#include <cmath>
+#include <cstddef>
 #include <cstdint>
-#include <cstring>
+#include <string_view>
 
+#include "number/fixed_notation.h"
+#include "number/number_text.h"
 #include "records/record_layout.h"
 #include "report/time_hex_forms.h"
-#include "textio/decimal_digits.h"
-#include "textio/fixed_notation.h"
-#include "textio/number_text.h"
 
 namespace velta {
 
@@ -20,95 +19,63 @@ constexpr int TimeSumDecimals = 1;
 constexpr std::size_t AverageTimeWidth = 9;
 constexpr int AverageTimeDecimals = 2;
 constexpr std::size_t AverageCountWidth = 7;
+constexpr int AverageCountDecimals = 0;
 constexpr std::size_t RunsWidth = 6;
 constexpr std::string_view NameGap = "   ";
 
 // sum / runs. x / 1 is x for every sum (in range, and 0 or above the smallest
 // magnitude): a group of one run, every group of a log of new commands,
-// skips the division.
-Number Average(Number sum, const GroupTotals& totals, Number runs) {
-  return totals.runs == 1 ? sum : sum / runs;
+// skips the division. On a 1 GB log of new commands (velta -v | cat, 11
+// pinned runs side by side) the divisions take 3 % of the wall time.
+Number Average(Number sum, const GroupTotals& totals) {
+  return totals.runs == 1 ? sum : sum / Number(totals.runs);
 }
 
-void AppendTimes(TextBuffer& out, const GroupTotals& totals, Number runs) {
-  FixedScaling timeSum = ScaleForFixed(totals.time);
-  WriteFixed(out, timeSum, TimeSumWidth, TimeSumDecimals);
+// Time sum, blank, average time, blank.
+void AppendTimes(TextBuffer& out, const GroupTotals& totals) {
+  WriteFixed(out, totals.time, TimeSumWidth, TimeSumDecimals);
   out.Append(' ');
-  // The average of one run is the sum itself, scaled once for both columns.
-  FixedScaling average =
-      totals.runs == 1 ? timeSum : ScaleForFixed(Average(totals.time, totals, runs));
-  WriteFixed(out, average, AverageTimeWidth, AverageTimeDecimals);
+  WriteFixed(out, Average(totals.time, totals), AverageTimeWidth, AverageTimeDecimals);
   out.Append(' ');
 }
 
+// An average count and its blank.
+void AppendAverageCount(TextBuffer& out, Number sum, const GroupTotals& totals) {
+  WriteFixed(out, Average(sum, totals), AverageCountWidth, AverageCountDecimals);
+  out.Append(' ');
+}
+
+// Run count, the gap, the name.
 void AppendRunsAndName(TextBuffer& out, std::int32_t runs, std::string_view name) {
-  // A run count of one digit and a full key, nearly every line of a log of
-  // new commands, go in as fixed moves: 16 blanks, the digit, the key over
-  // the blanks after the gap.
-  constexpr std::size_t KeyStart = RunsWidth + NameGap.size();
-  if (runs >= 0 && runs < 10 && name.size() == KeyLength) {
-    char* at = out.Extend(KeyStart + KeyLength);
-    static_assert(KeyStart < 16 && KeyStart + KeyLength >= 16);
-    std::memcpy(at, "                ", 16);
-    at[RunsWidth - 1] = static_cast<char>('0' + runs);
-    std::memcpy(at + KeyStart, name.data(), KeyLength);
-    return;
-  }
   WriteInteger(out, runs, RunsWidth);
   out.Append(NameGap);
-  // A full key is appended with its length known when compiling: a few
-  // moves instead of a call into the C library.
-  if (name.size() == KeyLength) {
-    out.Append(std::string_view(name.data(), KeyLength));
-  } else {
-    out.Append(name);
-  }
-}
-
-// The fixed notation of an average count with no decimals, and the blank
-// after it. A whole average, as every group of one run has, is written as its
-// integer text: for a whole number within the 32-bit range, exact in 40 bits
-// and of at most ten digits, WriteFixed gives the same text, at five times the
-// cost. One that fills at most the 7 columns goes in as one 8-byte word with
-// its blank (a tenth of the instructions of a line of one run).
-// Whether it is whole is asked of the integer conversion, two instructions,
-// rather than std::trunc, which the baseline instruction set emulates in
-// twenty.
-void AppendAverageCountAndBlank(TextBuffer& out, Number average) {
-  double value = average.value();
-  if (value >= 0 && value < 1e7) {
-    auto whole = static_cast<std::uint32_t>(value);
-    if (static_cast<double>(whole) == value) {
-      StoreLastDigits(out.Extend(8), SevenColumnsAndBlankWord(whole), 8);
-      return;
-    }
-  } else if (std::fabs(value) < 2147483648.0) {
-    auto whole = static_cast<std::int32_t>(value);
-    if (static_cast<double>(whole) == value) {
-      WriteInteger(out, whole, AverageCountWidth);
-      out.Append(' ');
-      return;
-    }
-  }
-  WriteFixed(out, average, AverageCountWidth, 0);
-  out.Append(' ');
+  out.Append(name);
 }
 
 void AppendStandard(TextBuffer& out, const GroupTotals& totals, std::int32_t lineRuns,
                     std::string_view name) {
-  Number runs(totals.runs);
-  AppendTimes(out, totals, runs);
-  for (Number sum : {totals.reads, totals.writes, totals.misc}) {
-    AppendAverageCountAndBlank(out, Average(sum, totals, runs));
-  }
+  AppendTimes(out, totals);
+  AppendAverageCount(out, totals.reads, totals);
+  AppendAverageCount(out, totals.writes, totals);
+  AppendAverageCount(out, totals.misc, totals);
   AppendRunsAndName(out, lineRuns, name);
 }
 
 void AppendShort(TextBuffer& out, const GroupTotals& totals, std::int32_t lineRuns,
                  std::string_view name) {
-  AppendTimes(out, totals, Number(totals.runs));
+  AppendTimes(out, totals);
   AppendRunsAndName(out, lineRuns, name);
 }
+
+// The summary layout puts each field in the columns an activity line has it,
+// so the blanks between them follow from the column constants. The name may
+// be shorter than its columns: "**others" is not padded.
+constexpr std::size_t CarriedEnd = CarriedColumn + CarriedLength;
+constexpr std::size_t TimeEnd = HoursColumn + TimeLength;
+static_assert(CarriedColumn > KeyLength && HoursColumn >= CarriedEnd);
+static_assert(ReadsColumn > TimeEnd && WritesColumn > ReadsColumn + HexFieldLength &&
+              MiscColumn > WritesColumn + HexFieldLength &&
+              CountColumn > MiscColumn + HexFieldLength);
 
 // Columns 14-31 of the line, as far as it reaches.
 std::string_view CarriedText(std::string_view line) {
@@ -120,14 +87,17 @@ void AppendSummary(TextBuffer& out, const GroupTotals& totals, std::int32_t line
                    std::string_view name, std::string_view lineText) {
   Number runs(totals.runs);
   out.Append(name);
-  out.Append(' ');
+  out.AppendBlanks(CarriedColumn - 1 - KeyLength);
   out.Append(CarriedText(lineText));
+  out.AppendBlanks(HoursColumn - CarriedEnd);
   FormatTime(out, (totals.time / runs).value());
-  for (Number sum : {totals.reads, totals.writes, totals.misc}) {
-    out.Append(' ');
-    FormatHex4(out, (sum / runs).value());
-  }
-  out.Append(' ');
+  out.AppendBlanks(ReadsColumn - TimeEnd);
+  FormatHex4(out, (totals.reads / runs).value());
+  out.AppendBlanks(WritesColumn - (ReadsColumn + HexFieldLength));
+  FormatHex4(out, (totals.writes / runs).value());
+  out.AppendBlanks(MiscColumn - (WritesColumn + HexFieldLength));
+  FormatHex4(out, (totals.misc / runs).value());
+  out.AppendBlanks(CountColumn - (MiscColumn + HexFieldLength));
   WriteInteger(out, lineRuns, 0);
 }
 
@@ -151,8 +121,13 @@ std::int32_t LineRuns(LineLayout layout, std::int32_t remaining) {
   return remaining;
 }
 
-void FormatGroupLine(TextBuffer& out, LineLayout layout, const GroupTotals& totals,
-                     std::int32_t lineRuns, std::string_view groupName, std::string_view lineText) {
+// Flattened: the formatters are inlined into the line, where their widths and
+// decimals are constants. On a log of new commands (velta_loggen --bytes 20M
+// --singles, velta -v under valgrind --tool=callgrind) that is 393 M
+// instructions without, 325 M with (-i: 263 M, 222 M; -s: 454 M, 429 M).
+[[gnu::flatten]] void FormatGroupLine(TextBuffer& out, LineLayout layout, const GroupTotals& totals,
+                                      std::int32_t lineRuns, std::string_view groupName,
+                                      std::string_view lineText) {
   switch (layout) {
     case LineLayout::Standard:
       AppendStandard(out, totals, lineRuns, groupName);

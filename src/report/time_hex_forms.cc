@@ -3,7 +3,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "textio/number_text.h"
+#include "number/number_text.h"
+#include "report/time_hex_pieces.h"
 
 namespace velta {
 
@@ -11,10 +12,10 @@ namespace {
 
 // fmod(trunc(value), modulus), exact and with the dividend's sign. Below
 // 2^62 the conversion to a 64-bit integer truncates exactly and % keeps the
-// dividend's sign too, at a tenth of the cost of fmod (a summary line takes
-// eight such remainders). A quotient that overflowed (x * 100 of x above
+// dividend's sign too, without a call to fmod (a summary line takes eight
+// such remainders). A quotient that overflowed (x * 100 of x above
 // 1e306) came from a multiple of 2^970, so its remainder is 0.
-[[gnu::always_inline]] inline double WholeRemainder(double value, int modulus) {
+double WholeRemainder(double value, int modulus) {
   if (std::fabs(value) < 0x1p62) {
     return static_cast<double>(static_cast<std::int64_t>(value) % modulus);
   }

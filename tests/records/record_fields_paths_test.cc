@@ -10,10 +10,10 @@
 #include <string>
 #include <string_view>
 
+#include "number/number_text.h"
 #include "records/record_fields.h"
 #include "records/record_layout.h"
 #include "support/line_builder.h"
-#include "textio/number_text.h"
 
 namespace velta {
 namespace {

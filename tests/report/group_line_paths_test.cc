@@ -1,7 +1,8 @@
-// The standard layout writes a whole average count with WriteInteger instead
-// of WriteFixed. Here the two are held equal for whole numbers of the 32-bit
-// range, and whole lines are held to the same line built with WriteFixed for
-// every number, over hundreds of thousands of random groups.
+// WriteFixed writes a whole value without decimals as its integer text, by
+// WriteInteger. Here the two are held equal for whole numbers of the 32-bit
+// range, and whole lines are held to the same line built by the plain paths
+// (WriteFixedExact for every number, IntegerToText for the runs) over hundreds
+// of thousands of random groups.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,11 +12,12 @@
 #include <string_view>
 #include <vector>
 
+#include "number/fixed_notation.h"
+#include "number/fixed_notation_paths.h"
+#include "number/number_text.h"
 #include "records/group_totals.h"
 #include "report/group_line.h"
 #include "support/fixed_text.h"
-#include "textio/fixed_notation.h"
-#include "textio/number_text.h"
 #include "textio/text_buffer.h"
 
 namespace velta {
@@ -30,20 +32,19 @@ std::string Integer(std::int32_t value, std::size_t width) {
   return std::string(out.View());
 }
 
-// The standard line with every number through WriteFixed, as the layout
-// defines it.
+// The standard line as the layout defines it, every number by a plain path.
 std::string PlainStandardLine(const GroupTotals& totals, std::string_view name) {
   Number runs(totals.runs);
   TextBuffer out;
-  WriteFixed(out, totals.time, 10, 1);
+  WriteFixedExact(out, totals.time, 10, 1);
   out.Append(' ');
-  WriteFixed(out, totals.time / runs, 9, 2);
+  WriteFixedExact(out, totals.time / runs, 9, 2);
   out.Append(' ');
   for (Number sum : {totals.reads, totals.writes, totals.misc}) {
-    WriteFixed(out, sum / runs, 7, 0);
+    WriteFixedExact(out, sum / runs, 7, 0);
     out.Append(' ');
   }
-  WriteInteger(out, totals.runs, 6);
+  out.AppendAligned(IntegerToText(totals.runs).View(), 6);
   out.Append("   ");
   out.Append(name);
   return std::string(out.View());
@@ -95,7 +96,7 @@ double RandomSum(std::mt19937_64& random) {
   }
 }
 
-TEST(GroupLinePathsTest, StandardLinesMatchTheLineOfWriteFixed) {
+TEST(GroupLinePathsTest, StandardLinesMatchTheLineOfThePlainPaths) {
   std::mt19937_64 random(7);
   for (int n = 0; n < 400'000; ++n) {
     GroupTotals totals;

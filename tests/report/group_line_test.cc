@@ -20,44 +20,46 @@ constexpr std::string_view EditName = "EDIT        ";
 //                                   1   5    10   15   20   25   30   35   40   45
 constexpr std::string_view NextLine = "NEXTCOMMAND  ABCDEFGHIJKLMNOPQR00:00:01.00 0001 0002 0003";
 
-TEST(GroupLineTest, StandardLayoutColumns) {
-  EXPECT_EQ(Line(LineLayout::Standard, Edit, EditName),
-            "      12.5      6.25      10       3      50      2   EDIT        ");
-}
-
-TEST(GroupLineTest, ShortLayoutColumns) {
-  EXPECT_EQ(Line(LineLayout::Short, Edit, EditName), "      12.5      6.25      2   EDIT        ");
-}
-
-TEST(GroupLineTest, SummaryLayoutIsAnActivityLine) {
-  EXPECT_EQ(Line(LineLayout::Summary, Edit, EditName, NextLine),
-            "EDIT         ABCDEFGHIJKLMNOPQR00:00:06.25 000A 0003 0032 2");
-}
-
-TEST(GroupLineTest, SummaryCarriesWhatAShortLineHas) {
+// Each layout's columns, and how odd values fill them.
+TEST(GroupLineTest, LayoutsPutEachFieldInItsColumns) {
   const GroupTotals one{Number(75), 1, Number(0), Number(0), Number(0)};
-  EXPECT_EQ(Line(LineLayout::Summary, one, "**others", "short line"),
-            "**others 00:01:15.00 0000 0000 0000 1");
-  EXPECT_EQ(Line(LineLayout::Summary, one, "X", "0123456789abcdefgh"),
-            "X defgh00:01:15.00 0000 0000 0000 1");
-}
-
-TEST(GroupLineTest, WideNumbersPushTheLineRight) {
   const GroupTotals wide{Number(1234567890.123), 1, Number(12345678), Number(0), Number(0)};
-  EXPECT_EQ(Line(LineLayout::Standard, wide, "BIG"),
-            "1234567890.1 1234567890.10 12345678       0       0      1   BIG");
-}
-
-TEST(GroupLineTest, NegativeRunsGiveNegativeAverages) {
   const GroupTotals negative{Number(-4), -2, Number(-64), Number(0), Number(0)};
-  EXPECT_EQ(Line(LineLayout::Standard, negative, "NEG"),
-            "      -4.0      2.00      32       0       0     -2   NEG");
-  EXPECT_EQ(Line(LineLayout::Summary, negative, "NEG", ""), "NEG 00:00:02.00 0020 0000 0000 -2");
-}
-
-TEST(GroupLineTest, SummaryAveragesTruncate) {
   const GroupTotals truncated{Number(3.999), 1, Number(10.9), Number(0), Number(0)};
-  EXPECT_EQ(Line(LineLayout::Summary, truncated, "T", ""), "T 00:00:03.99 000A 0000 0000 1");
+  const GroupTotals fractions{Number(10), 4, Number(10), Number(1), Number(3)};
+  struct Row {
+    const char* what;
+    LineLayout layout;
+    const GroupTotals& totals;
+    std::string_view name;
+    std::string_view lineText;
+    std::string_view line;
+  };
+  const Row rows[] = {
+      {"standard", LineLayout::Standard, Edit, EditName, "",
+       "      12.5      6.25      10       3      50      2   EDIT        "},
+      {"short", LineLayout::Short, Edit, EditName, "",
+       "      12.5      6.25      2   EDIT        "},
+      {"summary: an activity line", LineLayout::Summary, Edit, EditName, NextLine,
+       "EDIT         ABCDEFGHIJKLMNOPQR00:00:06.25 000A 0003 0032 2"},
+      {"summary after a short line", LineLayout::Summary, one, "**others", "short line",
+       "**others 00:01:15.00 0000 0000 0000 1"},
+      {"summary carries what the line has", LineLayout::Summary, one, "X", "0123456789abcdefgh",
+       "X defgh00:01:15.00 0000 0000 0000 1"},
+      {"averages that are not whole are rounded", LineLayout::Standard, fractions, EditName, "",
+       "      10.0      2.50       3       0       1      4   EDIT        "},
+      {"wide numbers push the line right", LineLayout::Standard, wide, "BIG", "",
+       "1234567890.1 1234567890.10 12345678       0       0      1   BIG"},
+      {"negative runs, standard", LineLayout::Standard, negative, "NEG", "",
+       "      -4.0      2.00      32       0       0     -2   NEG"},
+      {"negative runs, summary", LineLayout::Summary, negative, "NEG", "",
+       "NEG 00:00:02.00 0020 0000 0000 -2"},
+      {"summary averages truncate", LineLayout::Summary, truncated, "T", "",
+       "T 00:00:03.99 000A 0000 0000 1"},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(Line(row.layout, row.totals, row.name, row.lineText), row.line) << row.what;
+  }
 }
 
 TEST(GroupLineTest, SummaryLinesHoldAtMostFiveCharactersOfRuns) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "report/time_hex_pieces.h"
+
 namespace velta {
 namespace {
 

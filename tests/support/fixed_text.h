@@ -5,8 +5,9 @@
 #include <cstddef>
 #include <string>
 
-#include "textio/fixed_notation.h"
-#include "textio/number_text.h"
+#include "number/fixed_notation.h"
+#include "number/fixed_notation_paths.h"
+#include "number/number_text.h"
 #include "textio/text_buffer.h"
 
 namespace velta::testing {

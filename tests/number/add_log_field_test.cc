@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <random>
 
-#include "textio/number.h"
+#include "number/number.h"
 
 namespace velta {
 namespace {

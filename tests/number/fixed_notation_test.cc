@@ -1,4 +1,4 @@
-#include "textio/fixed_notation.h"
+#include "number/fixed_notation.h"
 
 #include <gtest/gtest.h>
 

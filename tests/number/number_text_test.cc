@@ -1,4 +1,4 @@
-#include "textio/number_text.h"
+#include "number/number_text.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -43,26 +43,35 @@ void ExpectParsed(const ParseRow& row) {
   }
 }
 
-TEST(ParseNumberTest, EdgeCases) {
+TEST(ParseNumberTest, AcceptsAndRefusesAtTheFirstByteNotTaken) {
   const ParseRow rows[] = {
-      {"12", 12, 0},  {"  12", 12, 0},   {"12  ", 0, 3},
-      {"", 0, 1},     {"   ", 0, 4},     {"-5", -5, 0},
-      {"+3", 3, 0},   {"1.5", 1.5, 0},   {".5", 0.5, 0},
-      {"5.", 5, 0},   {".", 0, 0},       {"-.", 0, 0},
-      {"-", 0, 2},    {"1e2", 100, 0},   {"1E$A", 10000000000.0, 0},
-      {"1,5", 0, 2},  {"12a", 0, 3},     {" 1 2", 0, 3},
-      {"\t12", 0, 1}, {"1e", 0, 3},      {"1e+", 0, 4},
-      {"1e64", 0, 5}, {"00012", 12, 0},  {"0E50", 0, 5},
-      {"0E38", 0, 0}, {"1E38", 1e38, 0}, {"2E38", 0, 5},
-  };
-  for (const ParseRow& row : rows) {
-    SCOPED_TRACE(testing::Message() << "text '" << row.text << "'");
-    ExpectParsed(row);
-  }
-}
-
-TEST(ParseNumberTest, SignsExponentsAndRefusals) {
-  const ParseRow rows[] = {
+      {"12", 12, 0},
+      {"  12", 12, 0},
+      {"12  ", 0, 3},
+      {"", 0, 1},
+      {"   ", 0, 4},
+      {"-5", -5, 0},
+      {"+3", 3, 0},
+      {"1.5", 1.5, 0},
+      {".5", 0.5, 0},
+      {"5.", 5, 0},
+      {".", 0, 0},
+      {"-.", 0, 0},
+      {"-", 0, 2},
+      {"1e2", 100, 0},
+      {"1E$A", 10000000000.0, 0},
+      {"1,5", 0, 2},
+      {"12a", 0, 3},
+      {" 1 2", 0, 3},
+      {"\t12", 0, 1},
+      {"1e", 0, 3},
+      {"1e+", 0, 4},
+      {"1e64", 0, 5},
+      {"00012", 12, 0},
+      {"0E50", 0, 5},
+      {"0E38", 0, 0},
+      {"1E38", 1e38, 0},
+      {"2E38", 0, 5},
       // Exponents: decimal or "$" and hex digits in either case, signed, within 63.
       {"1E-2", 0.01, 0},
       {"1e+2", 100, 0},
@@ -280,7 +289,7 @@ TEST(IntegerTextTest, WriteIntegerIsIntegerToTextAligned) {
     values.push_back(static_cast<std::int32_t>(random()) >> (random() % 32));
   }
   for (std::int32_t value : values) {
-    for (std::size_t width : {0, 1, 6, 7, 12}) {
+    for (std::size_t width : {0, 1, 6, 7, 8, 9, 12}) {
       TextBuffer out;
       WriteInteger(out, value, width);
       const IntegerText integer = IntegerToText(value);

@@ -1,4 +1,4 @@
-#include "textio/decimal_digits.h"
+#include "number/decimal_digits.h"
 
 #include <gtest/gtest.h>
 
@@ -83,23 +83,23 @@ TEST(DecimalDigitsTest, EightDigitWordsMatchPrintf) {
   }
 }
 
-// Every value below 10^5 and the rest of the 7 columns in a stride, each side
+// Every value below 10^5 and the rest of the 8 columns in a stride, each side
 // of every power of ten included, against the C library.
-TEST(DecimalDigitsTest, SevenColumnWordsMatchPrintf) {
+TEST(DecimalDigitsTest, EightColumnWordsMatchPrintf) {
   auto check = [](std::uint32_t value) {
     char expected[16];
-    std::snprintf(expected, sizeof expected, "%7u ", value);
+    std::snprintf(expected, sizeof expected, "%8u", value);
     char text[8];
-    StoreLastDigits(text, SevenColumnsAndBlankWord(value), 8);
+    StoreLastDigits(text, EightColumnsWord(value), 8);
     ASSERT_EQ(std::string(text, 8), expected);
   };
   for (std::uint32_t value = 0; value < 100000; ++value) check(value);
-  for (std::uint32_t value = 100000; value < 10000000; value += 997) check(value);
-  for (int k = 1; k < 7; ++k) {
+  for (std::uint32_t value = 100000; value < 100000000; value += 997) check(value);
+  for (int k = 1; k < 8; ++k) {
     check(static_cast<std::uint32_t>(PowersOfTen[k] - 1));
     check(static_cast<std::uint32_t>(PowersOfTen[k]));
   }
-  check(9999999);
+  check(99999999);
 }
 
 }  // namespace

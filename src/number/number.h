@@ -39,7 +39,7 @@ class Number {
 
   // sum + field, where field is one log line's seconds or call count: 0, or at
   // least 0.01 and below 2^24 in magnitude. operator+'s checks cannot act on
-  // such a sum, so it has none (a tenth of the instructions of a line): near
+  // such a sum, so it has none, on the path every log line takes: near
   // the largest magnitude the field is below half a unit in the sum's last
   // place and is absorbed, and a non-zero result is at least 2^-60 in
   // magnitude (half the field, or a multiple of the last place of terms of

@@ -6,8 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "textio/decimal_digits.h"
-#include "textio/number.h"
+#include "number/number.h"
 #include "textio/text_buffer.h"
 
 namespace velta {
@@ -22,25 +21,8 @@ struct IntegerText {
 IntegerText IntegerToText(std::int32_t value);
 
 // Appends IntegerToText(value), right-aligned in width by leading blanks; a
-// longer text is written whole. Width 0 writes the text alone. The digits are
-// stored once, straight into place; inline, as every report line writes
-// three to five integers and their digits can be made side by side.
-[[gnu::always_inline]] inline void WriteInteger(TextBuffer& out, std::int32_t value,
-                                                std::size_t width) {
-  std::uint32_t magnitude =
-      value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
-  // A single digit, as most run counts are, needs no digit word.
-  if (magnitude < 10) {
-    char* at = out.ExtendAligned(value < 0 ? 2 : 1, width);
-    if (value < 0) *at++ = '-';
-    *at = static_cast<char>('0' + magnitude);
-    return;
-  }
-  int digits = DecimalDigitCount(magnitude);
-  char* at = out.ExtendAligned(static_cast<std::size_t>(digits) + (value < 0 ? 1 : 0), width);
-  if (value < 0) *at++ = '-';
-  PutDigits(at, magnitude, digits);
-}
+// longer text is written whole. Width 0 writes the text alone.
+void WriteInteger(TextBuffer& out, std::int32_t value, std::size_t width);
 
 // A number read from text. errorPosition is 0 when the text was accepted;
 // otherwise value is 0 and errorPosition is the 1-based position where

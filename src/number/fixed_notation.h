@@ -1,0 +1,23 @@
+// Fixed notation of a number: the text of the report's time and average
+// columns. The value is scaled by a power of ten into [1, 10), that scaled value
+// is rounded to 40 significant bits (ties away from zero), its first 12 decimal
+// digits are cut off, and the digits are rounded at the last decimal shown.
+// So at most 11 significant digits appear, and a halfway value goes the way its
+// 40-bit scaled value falls (12.25 gives "12.3", 14.25 gives "14.2").
+#pragma once
+
+#include <cstddef>
+
+#include "number/number.h"
+#include "textio/text_buffer.h"
+
+namespace velta {
+
+// Appends the fixed-notation text of value with decimals places (below 0 taken
+// as 0, above 11 as 11), right-aligned in width by leading blanks; a longer
+// text is never cut. A value below zero is signed even when its digits round
+// to zero ("-0.00"); zero never is. A value that is not finite cannot be a
+// Number's and stops the program (abort).
+void WriteFixed(TextBuffer& out, Number value, std::size_t width, int decimals);
+
+}  // namespace velta
