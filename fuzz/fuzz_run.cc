@@ -32,8 +32,8 @@
 #include <vector>
 
 #include "driver/report_run.h"
-#include "textio/interrupt.h"
-#include "textio/run_error.h"
+#include "run_end/run_end.h"
+#include "textio/interrupt_signal.h"
 #include "textio/text_stream.h"
 
 namespace {

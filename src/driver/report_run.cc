@@ -9,7 +9,7 @@
 #include "records/record_layout.h"
 #include "report/group_line.h"
 #include "report/headings.h"
-#include "textio/run_error.h"
+#include "run_end/run_end.h"
 #include "textio/text_buffer.h"
 #include "textio/text_stream.h"
 

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "records/record_fields.h"
+#include "run_end/run_end.h"
 #include "textio/number_text.h"
-#include "textio/run_error.h"
 #include "textio/short_copy.h"
 
 namespace velta {

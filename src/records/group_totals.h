@@ -7,8 +7,8 @@
 
 #include "records/record_fields.h"
 #include "records/record_layout.h"
+#include "run_end/run_end.h"
 #include "textio/number.h"
-#include "textio/run_error.h"
 
 namespace velta {
 

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <system_error>
 
+#include "run_end/run_end.h"
 #include "textio/decimal_digits.h"
-#include "textio/run_error.h"
 
 namespace velta {
 namespace {

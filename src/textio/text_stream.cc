@@ -10,11 +10,12 @@
 #include <cstdint>
 #include <cstring>
 
-#include "textio/interrupt.h"
-#include "textio/run_error.h"
+#include "textio/interrupt_signal.h"
 #include "textio/short_copy.h"
 
 namespace velta {
+
+int pendingIoError = 0;
 
 TextStream inputStream;
 TextStream outputStream;
@@ -56,22 +57,27 @@ bool IsRegularFile(int handle) {
 }
 
 // One read request. Returns false when no byte came: the data is exhausted,
-// or the request failed and pendingIoError holds the error.
+// or the request failed or saw a Ctrl-C and pendingIoError says which.
 bool Refill(TextStream& stream) {
   stream.position = 0;
   stream.end = 0;
-  for (;;) {
-    if (interruptRequested) EndOnInterrupt();
-    ssize_t got = read(stream.handle, stream.buffer, stream.capacity);
-    if (got > 0) {
-      stream.end = static_cast<std::size_t>(got);
-      return true;
-    }
-    if (got == 0) return false;
-    if (errno == EINTR) continue;  // the loop head acts on Ctrl-C
-    pendingIoError = errno;
+  ssize_t got = 0;
+  do {
+    if (interruptRequested != 0) break;
+    got = read(stream.handle, stream.buffer, stream.capacity);
+  } while (got < 0 && errno == EINTR);
+  // A Ctrl-C that came while the request waited counts whatever the request
+  // returned: the writer of a pipeline that gets the same Ctrl-C may have
+  // closed the pipe at that moment, and that end of the data must not end
+  // the run as a whole input would.
+  if (interruptRequested != 0) {
+    pendingIoError = InterruptPending;
     return false;
   }
+  if (got < 0) pendingIoError = errno;
+  if (got <= 0) return false;
+  stream.end = static_cast<std::size_t>(got);
+  return true;
 }
 
 // True when a byte is available at position; makes a read request if needed.
@@ -81,15 +87,16 @@ bool HaveByte(TextStream& stream) { return stream.position < stream.end || Refil
 // request get the rest; a regular file that stores less is full (101).
 void WriteRequest(TextStream& stream, const char* bytes, std::size_t size) {
   while (size > 0) {
-    if (interruptRequested >= 2) AbandonOnInterrupt();
+    // A first Ctrl-C lets the block go out whole (the next read request acts
+    // on it, so the report ends at a line end); a second one gives up on a
+    // descriptor that takes nothing.
+    if (interruptRequested >= 2) {
+      pendingIoError = InterruptPending;
+      return;
+    }
     ssize_t put = write(stream.handle, bytes, size);
     if (put < 0) {
-      // A first Ctrl-C lets the block go out whole (the next read acts on it);
-      // a second one gives up on a descriptor that takes nothing.
-      if (errno == EINTR) {
-        if (interruptRequested >= 2) AbandonOnInterrupt();
-        continue;
-      }
+      if (errno == EINTR) continue;
       // A file that takes nothing because the disk or its size limit is full
       // stored fewer bytes than it was handed, like a short write.
       bool fileFull = stream.regularFile && (errno == ENOSPC || errno == EFBIG);
@@ -203,6 +210,15 @@ void WriteOut(TextStream& stream) {
   stream.position = 0;
   if (waiting == 0 || stream.mode != StreamMode::Output) return;
   WriteRequest(stream, stream.buffer, waiting);
+}
+
+void WriteBypassingBuffer(std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t put = write(STDOUT_FILENO, bytes.data(), bytes.size());
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return;
+    bytes.remove_prefix(static_cast<std::size_t>(put));
+  }
 }
 
 void WriteText(TextStream& stream, std::string_view text) {

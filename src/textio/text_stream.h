@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "textio/line_ends.h"
-#include "textio/run_error.h"
+#include "textio/pending_io.h"
 
 namespace velta {
 
@@ -106,6 +106,10 @@ void CommitLine(TextStream& stream, std::size_t length);
 // Hands the waiting bytes to the descriptor and empties the buffer, whatever
 // the outcome; a failure is left in pendingIoError.
 void WriteOut(TextStream& stream);
+
+// Writes bytes straight to standard output, bypassing outputStream, whatever
+// is pending; failures are ignored. For the run-time error line.
+void WriteBypassingBuffer(std::string_view bytes);
 
 // Restores the streams and the pending error to their state before the run.
 // For tests and fuzzers that run the program more than once in one process.

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "textio/run_error.h"
+#include "run_end/run_end.h"
 #include "textio/text_stream.h"
 
 namespace velta {

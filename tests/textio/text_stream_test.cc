@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "textio/run_error.h"
+#include "run_end/run_end.h"
 
 namespace velta {
 namespace {
