@@ -50,7 +50,7 @@ class TextBuffer {
   // (they stay free room). Formatters store whole words that way, and the
   // blanks go in as 16-byte blocks (a memset call cost more than the digits
   // of a report number).
-  [[gnu::always_inline]] char* ExtendAligned(std::size_t length, std::size_t width) {
+  char* ExtendAligned(std::size_t length, std::size_t width) {
     std::size_t total = width > length ? width : length;
     std::size_t room = Capacity - length_;
     if (total > room || room - total < Slack) std::abort();
