@@ -30,7 +30,8 @@ bool IsRegularFile(int handle) {
 }  // namespace
 
 // One read request. Returns false when no byte came: the data is exhausted,
-// or the request failed or saw a Ctrl-C and pendingIoError says which.
+// or the request failed or saw a Ctrl-C and pendingIoError says which. Bytes
+// that came are read on; the next request acts on a Ctrl-C that came since.
 bool TextStream::Refill() {
   position_ = 0;
   end_ = 0;
@@ -39,18 +40,20 @@ bool TextStream::Refill() {
     if (interruptRequested != 0) break;
     got = read(handle_, buffer_, capacity_);
   } while (got < 0 && errno == EINTR);
-  // A Ctrl-C that came while the request waited counts whatever the request
-  // returned: the writer of a pipeline that gets the same Ctrl-C may have
-  // closed the pipe at that moment, and that end of the data must not end
+  if (got > 0) {
+    end_ = static_cast<std::size_t>(got);
+    return true;
+  }
+  // A Ctrl-C that came while the request waited counts even when the request
+  // found the end of the data: the writer of a pipeline that gets the same
+  // Ctrl-C may have closed the pipe at that moment, and that end must not end
   // the run as a whole input would.
   if (interruptRequested != 0) {
     pendingIoError = InterruptPending;
-    return false;
+  } else if (got < 0) {
+    pendingIoError = errno;
   }
-  if (got < 0) pendingIoError = errno;
-  if (got <= 0) return false;
-  end_ = static_cast<std::size_t>(got);
-  return true;
+  return false;
 }
 
 // A line that may cross the end of the buffer: each stretch of it up to a

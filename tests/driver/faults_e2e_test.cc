@@ -129,12 +129,14 @@ std::size_t BytesInPipe(int readEnd) {
   return ioctl(readEnd, FIONREAD, &waiting) == 0 ? static_cast<std::size_t>(waiting) : 0;
 }
 
-// The feeder writes the head and then endless lines, or keeps the pipe open.
+// The head goes into the pipe at once, so that an empty pipe means velta has
+// taken it; the feeder then writes endless lines, or keeps the pipe open.
 pid_t StartFeeder(const FaultCase& c, int writeEnd) {
+  EXPECT_EQ(write(writeEnd, c.feedHead.data(), c.feedHead.size()),
+            static_cast<ssize_t>(c.feedHead.size()));
   pid_t feeder = fork();
   if (feeder == 0) {
     signal(SIGPIPE, SIG_DFL);  // ends the feeder once velta has gone
-    if (write(writeEnd, c.feedHead.data(), c.feedHead.size()) < 0) _exit(1);
     for (long first = 0; c.feedEndless; first += 4096) {
       std::string lines = FeedLines(first, 4096);
       if (write(writeEnd, lines.data(), lines.size()) < 0) _exit(1);

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/mman.h>
 #include <termios.h>
 #include <unistd.h>
@@ -231,8 +232,14 @@ TEST(TextStreamTest, OnlyATerminalIsWrittenOutAtEachLineEnd) {
     WriteLine(stream, [](TextBuffer& line) { line.Append("defg"); });
     EXPECT_EQ(stream.BytesWaiting(), isTerminal ? 0u : 11u);
   }
-  char shown[16];
-  EXPECT_EQ(read(master, shown, sizeof shown), 11);
+  // The terminal may hand the lines over in pieces; a second at most.
+  std::string shown;
+  char chunk[16];
+  for (int tries = 0; shown.size() < 11 && tries < 100; ++tries) {
+    pollfd ready = {master, POLLIN, 0};
+    if (poll(&ready, 1, 10) == 1) shown.append(chunk, read(master, chunk, sizeof chunk));
+  }
+  EXPECT_EQ(shown, "abc\r\ndefg\r\n");
   close(devNull);
   close(terminal);
   close(master);
