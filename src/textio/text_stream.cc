@@ -193,15 +193,18 @@ char* StartLine(TextStream& stream, char* apart) {
 // the longest line and its CR LF.
 void EndLine(TextStream& stream, std::string_view line) {
   char* at = stream.buffer_ + stream.position_;
-  if (line.data() == at && stream.mode_ == StreamMode::Output) {
-    at[line.size()] = CarriageReturn;
-    at[line.size() + 1] = LineFeed;
-    stream.position_ += line.size() + 2;
-  } else {
-    stream.Store(line);
-    stream.Store("\r\n");
-  }
-  if (stream.lineFlush_ && pendingIoError == 0) WriteOut(stream);
+  if (line.data() != at) return stream.EndLineBuiltApart(line);
+  at[line.size()] = CarriageReturn;
+  at[line.size() + 1] = LineFeed;
+  stream.position_ += line.size() + 2;
+  if (stream.lineFlush_) WriteOut(stream);
+}
+
+// Near the buffer's end: copied across it, written out where it fills.
+void TextStream::EndLineBuiltApart(std::string_view line) {
+  Store(line);
+  Store("\r\n");
+  if (lineFlush_ && pendingIoError == 0) WriteOut(*this);
 }
 
 void WriteOut(TextStream& stream) {

@@ -47,6 +47,7 @@ class TextStream {
   bool HaveByte() { return position_ < end_ || Refill(); }
   std::size_t ReadLineAcrossBuffers(char* text, std::size_t capacity);
   void Store(std::string_view bytes);
+  void EndLineBuiltApart(std::string_view line);
   void WriteRequest(const char* bytes, std::size_t size);
 
   int handle_ = -1;
