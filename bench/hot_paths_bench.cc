@@ -1,9 +1,12 @@
 // Micro-benchmarks of the per-line and per-group work, on lines made by the
 // log generator's line writer. Run: velta_bench [--benchmark_filter=...].
 #include <benchmark/benchmark.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,23 +55,26 @@ std::vector<std::string> MakeLines(std::size_t count) {
   return lines;
 }
 
-// ReadLine over a buffer already in memory: the scan for the line end, the copy
-// of at most 80 bytes, the CR LF. No read request is made.
+// ReadLine over a log in one buffer, filled by one read request of a memory
+// file: the scan for the line end, the copy of at most 80 bytes, the CR LF.
 void BM_ReadLine(benchmark::State& state) {
   std::string log = MakeLog(20000, false);
+  int fd = memfd_create("log", 0);
+  if (write(fd, log.data(), log.size()) != static_cast<ssize_t>(log.size())) std::abort();
+  std::vector<char> storage(log.size());
   char text[velta::LineCapacity];
   std::int64_t lines = 0;
   for (auto _ : state) {
+    lseek(fd, 0, SEEK_SET);
     velta::TextStream stream;
-    stream.mode = velta::StreamMode::Input;
-    stream.buffer = log.data();
-    stream.capacity = log.size();
-    stream.end = log.size();
-    while (stream.position < stream.end) {
+    velta::AttachStream(stream, fd, velta::StreamMode::Input);
+    velta::SetStreamBuffer(stream, storage.data(), storage.size());
+    while (!velta::AtEnd(stream)) {
       benchmark::DoNotOptimize(velta::ReadLine(stream, text, velta::LineCapacity));
       ++lines;
     }
   }
+  close(fd);
   state.SetItemsProcessed(lines);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * log.size()));
 }

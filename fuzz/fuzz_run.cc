@@ -32,8 +32,8 @@
 #include <vector>
 
 #include "driver/report_run.h"
-#include "textio/interrupt.h"
-#include "textio/run_error.h"
+#include "run_end/run_end.h"
+#include "textio/interrupt_signal.h"
 #include "textio/text_stream.h"
 
 namespace {
@@ -207,11 +207,17 @@ void CheckOutcome(const RunOutcome& outcome, std::string_view input) {
   }
   Check(IsWholeLines(report), "the report is not whole CR LF lines", outcome);
 
-  // Each report line is a heading, a group that ended, or "**others".
+  // Each report line is a heading, a group that ended, or "**others"; a
+  // summary of more runs than its count column holds takes several lines
+  // that begin with the same name, counted once.
   std::size_t reportLines = 0;
-  for (std::size_t at = report.find("\r\n"); at != std::string_view::npos;
-       at = report.find("\r\n", at + 2))
-    ++reportLines;
+  std::string_view previousStart;
+  for (std::size_t start = 0, end; (end = report.find("\r\n", start)) != std::string_view::npos;
+       start = end + 2) {
+    std::string_view lineStart = report.substr(start, std::min<std::size_t>(end - start, 12));
+    if (reportLines == 0 || lineStart != previousStart) ++reportLines;
+    previousStart = lineStart;
+  }
   std::string_view read = input.substr(0, input.find('\x1A'));
   std::size_t inputLines = 1;
   for (char c : read) inputLines += c == '\r';

@@ -9,7 +9,7 @@
 #include "records/record_layout.h"
 #include "report/group_line.h"
 #include "report/headings.h"
-#include "textio/run_error.h"
+#include "run_end/run_end.h"
 #include "textio/text_buffer.h"
 #include "textio/text_stream.h"
 
@@ -31,8 +31,7 @@ char outputBuffer[StreamBufferSize];
 std::string_view LineText() { return std::string_view(lineBytes, lineLength); }
 
 void WriteConsoleLine(std::string_view text, ErrorSite site) {
-  WriteText(consoleStream, text);
-  WriteLineEnd(consoleStream);
+  WriteLine(consoleStream, text);
   CheckIo(site);
 }
 
@@ -44,8 +43,11 @@ void ParseOptions(int argc, const char* const* argv) {
     return;
   }
   WriteConsoleLine("", ErrorSite::UsageText);
-  WriteText(consoleStream, BadOptionPrefix);
-  WriteConsoleLine(result.badParameter, ErrorSite::UsageText);
+  WriteLine(consoleStream, [&result](TextBuffer& line) {
+    line.Append(BadOptionPrefix);
+    line.Append(result.badParameter);
+  });
+  CheckIo(ErrorSite::UsageText);
   for (std::string_view line : UsageTail) WriteConsoleLine(line, ErrorSite::UsageText);
   EndProgram(0);
 }
@@ -53,25 +55,16 @@ void ParseOptions(int argc, const char* const* argv) {
 void WriteHeadings() {
   if (options.noHeadings) return;
   for (std::string_view line : HeadingLines(options.excludeIo)) {
-    WriteText(outputStream, line);
-    WriteLineEnd(outputStream);
+    WriteLine(outputStream, line);
     CheckIo(ErrorSite::Headings);
   }
 }
 
 // One line of the current group, standing for lineRuns of its runs.
 void WriteGroupLinePart(LineLayout layout, std::int32_t lineRuns) {
-  // Built in the output buffer itself where it fits with room to spare;
-  // near the buffer's end, built apart and written across the boundary.
-  if (char* room = LineRoom(outputStream, TextBuffer::Capacity)) {
-    TextBuffer line(room);
+  WriteLine(outputStream, [layout, lineRuns](TextBuffer& line) {
     FormatGroupLine(line, layout, currentTotals, lineRuns, groupName.View(), LineText());
-    CommitLine(outputStream, line.size());
-  } else {
-    TextBuffer line;
-    FormatGroupLine(line, layout, currentTotals, lineRuns, groupName.View(), LineText());
-    WriteLine(outputStream, line.View());
-  }
+  });
   CheckIo(ErrorSite::GroupLine);
 }
 
@@ -96,14 +89,12 @@ void WriteGroupLine() {
   } while (remaining != 0);
 }
 
-// Inlined into the pass, where the stream's state stays in registers from
-// the test for the end to the read (a tenth of the instructions of a line).
-[[gnu::always_inline]] inline void ReadNextLine(ErrorSite site) {
+void ReadNextLine(ErrorSite site) {
   lineLength = ReadLine(inputStream, lineBytes, LineCapacity);
   CheckIo(site);
 }
 
-[[gnu::always_inline]] inline bool InputAtEnd(ErrorSite site) {
+bool InputAtEnd(ErrorSite site) {
   bool atEnd = AtEnd(inputStream);
   CheckIo(site);
   return atEnd;

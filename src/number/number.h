@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "textio/run_error.h"
+#include "run_end/run_end.h"
 
 namespace velta {
 

@@ -7,7 +7,7 @@
 #include <system_error>
 
 #include "number/decimal_digits.h"
-#include "textio/run_error.h"
+#include "run_end/run_end.h"
 
 namespace velta {
 namespace {

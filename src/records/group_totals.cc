@@ -2,7 +2,7 @@
 
 #include "number/number_text.h"
 #include "records/record_fields.h"
-#include "textio/run_error.h"
+#include "run_end/run_end.h"
 
 namespace velta {
 

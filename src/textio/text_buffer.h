@@ -48,9 +48,8 @@ class TextBuffer {
   // blanks before it and returns where the text starts: the caller fills
   // exactly length bytes there, and may write up to Slack bytes beyond them
   // (they stay free room). Formatters store whole words that way, and the
-  // blanks go in as 16-byte blocks (a memset call cost more than the digits
-  // of a report number).
-  [[gnu::always_inline]] char* ExtendAligned(std::size_t length, std::size_t width) {
+  // blanks go in as 16-byte blocks rather than through a call to memset.
+  char* ExtendAligned(std::size_t length, std::size_t width) {
     std::size_t total = width > length ? width : length;
     std::size_t room = Capacity - length_;
     if (total > room || room - total < Slack) std::abort();

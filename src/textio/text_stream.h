@@ -2,31 +2,63 @@
 // reads or writes bytes. Input lines end at a CR (an LF right after it belongs
 // to the line end; a lone LF is an ordinary byte) and the byte 1A hex ends the
 // input wherever it stands (line_ends.h). Output lines end with CR LF.
+//
+// A failed step leaves its error number in pendingIoError, and a read or
+// write request that sees a Ctrl-C leaves InterruptPending there; while
+// anything is pending every step does nothing. The caller checks after each
+// step (CheckIo); the streams never end the program.
 #pragma once
 
+#include <concepts>
 #include <cstddef>
 #include <string_view>
 
-#include "textio/line_ends.h"
-#include "textio/run_error.h"
+#include "textio/pending_io.h"
+#include "textio/text_buffer.h"
 
 namespace velta {
 
 inline constexpr std::size_t StreamBufferSize = 10000;
-inline constexpr std::size_t OpeningBufferSize = 128;
 
 enum class StreamMode { Closed, Input, Output };
 
-struct TextStream {
-  int handle = -1;
-  StreamMode mode = StreamMode::Closed;
-  char* buffer = nullptr;
-  std::size_t capacity = 0;
-  std::size_t position = 0;  // input: next unread byte; output: bytes waiting
-  std::size_t end = 0;       // input only: valid bytes in the buffer
-  bool lineFlush = false;    // output to a character device: write out at each line end
-  bool regularFile = false;  // a short write to a regular file means the disk is full
-  char openingBuffer[OpeningBufferSize];
+// A buffered channel on one descriptor, for the stream functions below.
+class TextStream {
+ public:
+  // Output: true when every line end writes the buffer out, as on a terminal
+  // and on the console.
+  bool WritesOutEachLine() const { return lineFlush_; }
+  // Output: the bytes waiting in the buffer.
+  std::size_t BytesWaiting() const { return mode_ == StreamMode::Output ? position_ : 0; }
+
+ private:
+  static constexpr std::size_t OpeningBufferSize = 128;
+
+  friend void AttachStream(TextStream& stream, int handle, StreamMode mode);
+  friend void OpenConsole(TextStream& stream);
+  friend void SetStreamBuffer(TextStream& stream, char* storage, std::size_t size);
+  friend std::size_t ReadLine(TextStream& stream, char* text, std::size_t capacity);
+  friend bool AtEnd(TextStream& stream);
+  friend char* StartLine(TextStream& stream, char* apart);
+  friend void EndLine(TextStream& stream, std::string_view line);
+  friend void WriteOut(TextStream& stream);
+
+  bool Refill();
+  bool HaveByte() { return position_ < end_ || Refill(); }
+  std::size_t ReadLineAcrossBuffers(char* text, std::size_t capacity);
+  void Store(std::string_view bytes);
+  void EndLineBuiltApart(std::string_view line);
+  void WriteRequest(const char* bytes, std::size_t size);
+
+  int handle_ = -1;
+  StreamMode mode_ = StreamMode::Closed;
+  char* buffer_ = nullptr;
+  std::size_t capacity_ = 0;
+  std::size_t position_ = 0;  // input: next unread byte; output: bytes waiting
+  std::size_t end_ = 0;       // input only: valid bytes in the buffer
+  bool lineFlush_ = false;    // output: write out at each line end
+  bool regularFile_ = false;  // output: a short write means the disk is full
+  char openingBuffer_[OpeningBufferSize];
 };
 
 extern TextStream inputStream;
@@ -34,80 +66,68 @@ extern TextStream outputStream;
 extern TextStream consoleStream;
 
 // Opens inputStream on fd 0 and outputStream on fd 1 and installs the signal
-// dispositions of the run (Ctrl-C ends it with exit code 255; SIGPIPE and
-// SIGXFSZ are ignored so that their failures come back as error numbers).
+// handling of the run (textio/interrupt_signal.h).
 void OpenStandardStreams();
 
-// Opens the console, which is standard error. When fd 2 is not open the
-// stream stays closed and pendingIoError holds the error number (EBADF).
+// Opens the console, which is standard error, written out at every line end.
+// When fd 2 is not open the stream stays closed and pendingIoError holds the
+// error number (EBADF).
 void OpenConsole(TextStream& stream);
 
-// Puts a stream on an open descriptor with its 128-byte opening buffer.
+// Puts a stream on an open descriptor with a 128-byte opening buffer. An
+// output stream on a terminal is written out at every line end; on anything
+// else, /dev/null and other devices included, in whole buffers.
 void AttachStream(TextStream& stream, int handle, StreamMode mode);
 
 // Makes storage the stream's buffer; whatever the old buffer held is dropped.
 void SetStreamBuffer(TextStream& stream, char* storage, std::size_t size);
 
-// ReadLine for every line its inline part below leaves: lines that cross the
-// buffer's end, long or short lines, an end mark, a pending error.
-std::size_t ReadLineInGeneral(TextStream& stream, char* text, std::size_t capacity);
-
 // Reads the next line into text, keeping at most capacity bytes; the rest of
-// the line and its line end are passed over. Returns the length kept; at the
-// end of the input the text is empty. text must hold capacity bytes: bytes
-// after the returned length may be overwritten.
-//
-// Inline for a log line: its CR among the next 64 bytes, the byte after it in
-// the buffer, and room for 64 bytes in text. The 64 bytes are loaded once,
-// tested, and stored in four disjoint moves: overlapping moves made the
-// decoders' loads of the line's bytes wait for the stores (5 % of a run).
-[[gnu::always_inline]] inline std::size_t ReadLine(TextStream& stream, char* text,
-                                                   std::size_t capacity) {
-#if defined(__SSE2__)
-  const char* next = stream.buffer + stream.position;
-  if (pendingIoError == 0 && stream.end - stream.position > 64 && capacity >= 64) {
-    Block64 block = LoadBlock64(next);
-    unsigned offset = FirstPossibleStop(block);
-    if (offset != 64 && next[offset] == CarriageReturn) {
-      StoreBlock64(text, block);
-      stream.position += offset + (next[offset + 1] == LineFeed ? 2 : 1);
-      return offset;
-    }
-  }
-#endif
-  return ReadLineInGeneral(stream, text, capacity);
+// the line and its line end are passed over. Where the buffer runs dry inside
+// a line, a new read request brings the rest of it; the data running out ends
+// the line. Returns the length kept; at the end of the input, or while
+// something is pending, the text is empty. text must hold capacity bytes:
+// bytes after the returned length may be overwritten.
+std::size_t ReadLine(TextStream& stream, char* text, std::size_t capacity);
+
+// True when the next byte is the end mark or the data is exhausted (which
+// may take a read request). Consumes nothing; false while something is
+// pending from an earlier step.
+bool AtEnd(TextStream& stream);
+
+// The two halves of WriteLine. StartLine gives where the line is built: the
+// buffer's free room when it holds TextBuffer::Capacity bytes and the line
+// end, else apart. EndLine ends the line built there.
+char* StartLine(TextStream& stream, char* apart);
+void EndLine(TextStream& stream, std::string_view line);
+
+// Writes one line and its CR LF: format(TextBuffer&) appends the line's bytes.
+// The bytes reach the descriptor in whole buffers, as if written one by one
+// (the line is built in the buffer's free room, or near its end apart and
+// copied across); on a terminal and on the console the buffer is written out
+// at the line end. Writes nothing while something is pending.
+template <typename Format>
+requires std::invocable<Format&, TextBuffer&>
+void WriteLine(TextStream& stream, Format&& format) {
+  char apart[TextBuffer::Capacity];
+  TextBuffer line(StartLine(stream, apart));
+  format(line);
+  EndLine(stream, line.View());
 }
 
-// AtEnd for a stream whose buffer is used up: makes the read request.
-bool AtEndAfterRead(TextStream& stream);
-
-// True when the next byte is the end mark or the data is exhausted. Consumes
-// nothing; false while an error is pending. Inline: it is asked before every
-// line.
-[[gnu::always_inline]] inline bool AtEnd(TextStream& stream) {
-  if (pendingIoError != 0) return false;
-  if (stream.position < stream.end) return stream.buffer[stream.position] == EndMark;
-  return AtEndAfterRead(stream);
+inline void WriteLine(TextStream& stream, std::string_view text) {
+  WriteLine(stream, [text](TextBuffer& line) { line.Append(text); });
 }
 
-void WriteText(TextStream& stream, std::string_view text);
-void WriteChar(TextStream& stream, char c);
-// CR LF; on a character device the buffer is then written out.
-void WriteLineEnd(TextStream& stream);
-// WriteText(text) and WriteLineEnd: the same bytes and write-outs, and for a
-// line that fits in the buffer one copy instead of two calls.
-void WriteLine(TextStream& stream, std::string_view text);
-
-// Where a line of up to size bytes can be put straight into the buffer, with
-// room for its line end to spare, or null. CommitLine then ends the line of
-// length bytes put there as WriteLine would have written it, with no copy.
-char* LineRoom(TextStream& stream, std::size_t size);
-void CommitLine(TextStream& stream, std::size_t length);
 // Hands the waiting bytes to the descriptor and empties the buffer, whatever
 // the outcome; a failure is left in pendingIoError.
 void WriteOut(TextStream& stream);
 
-// Restores the streams and the pending error to their state before the run.
+// Writes bytes straight to standard output, bypassing outputStream, whatever
+// is pending; failures are ignored. For the run-time error line.
+void WriteBypassingBuffer(std::string_view bytes);
+
+// Restores the streams and the pending state to their state before the run.
 // For tests and fuzzers that run the program more than once in one process.
 void ResetStreamsForTesting();
 

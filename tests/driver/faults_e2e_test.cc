@@ -6,17 +6,14 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/mman.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "support/run_binary.h"
@@ -102,7 +99,8 @@ struct FaultCase {
   int signal = 0;
   std::string feedHead = {};
   bool feedEndless = false;
-  // The signal goes once standard output holds this many bytes; 0: after 300 ms.
+  // The signal goes once standard output holds this many bytes; 0: once
+  // velta has written its banner and taken every byte from the pipe.
   std::size_t signalAfterBytes = 0;
   int exitCode = -1;  // 128 + n when the signal n ends the process
   std::string console = {};
@@ -121,84 +119,64 @@ struct Outcome {
   std::string report;  // the same run without the fault
 };
 
-std::string ReadAll(int fd) {
-  std::string contents;
-  lseek(fd, 0, SEEK_SET);
-  char chunk[65536];
-  for (ssize_t got; (got = read(fd, chunk, sizeof chunk)) > 0;) contents.append(chunk, got);
-  close(fd);
-  return contents;
+Outcome RunRedirected(const FaultCase& c) {
+  testing::RunResult result = RunVelta(RunSpec{c.args, c.input, c.inChild});
+  return Outcome{result.out, result.console, result.exitCode, RunVelta(c.input, c.args).out};
 }
 
-Outcome RunRedirected(const FaultCase& c) {
-  testing::RunResult result = RunVelta(RunSpec{c.args, c.input, [&c] {
-                                                 alarm(20);  // a hang ends as SIGALRM
-                                                 c.inChild();
-                                               }});
-  return Outcome{result.out, result.console, result.exitCode, RunVelta(c.input, c.args).out};
+std::size_t BytesInPipe(int readEnd) {
+  int waiting = 0;
+  return ioctl(readEnd, FIONREAD, &waiting) == 0 ? static_cast<std::size_t>(waiting) : 0;
+}
+
+// The head goes into the pipe at once, so that an empty pipe means velta has
+// taken it; the feeder then writes endless lines, or keeps the pipe open.
+pid_t StartFeeder(const FaultCase& c, int writeEnd) {
+  EXPECT_EQ(write(writeEnd, c.feedHead.data(), c.feedHead.size()),
+            static_cast<ssize_t>(c.feedHead.size()));
+  pid_t feeder = fork();
+  if (feeder == 0) {
+    signal(SIGPIPE, SIG_DFL);  // ends the feeder once velta has gone
+    for (long first = 0; c.feedEndless; first += 4096) {
+      std::string lines = FeedLines(first, 4096);
+      if (write(writeEnd, lines.data(), lines.size()) < 0) _exit(1);
+    }
+    pause();
+    _exit(0);
+  }
+  return feeder;
 }
 
 Outcome RunFedAndSignalled(const FaultCase& c) {
   int pipeFds[2];
-  EXPECT_EQ(pipe(pipeFds), 0);
-  int out = memfd_create("stdout", 0);
-  int err = memfd_create("stderr", 0);
-  pid_t velta = fork();
-  if (velta == 0) {
-    dup2(pipeFds[0], 0);
-    dup2(out, 1);
-    dup2(err, 2);
-    close(pipeFds[0]);
+  EXPECT_EQ(pipe2(pipeFds, O_CLOEXEC), 0);
+  testing::ChildSpec spec;
+  spec.args = c.args;
+  spec.in = pipeFds[0];
+  spec.out = testing::MemoryFile("stdout", "");
+  spec.console = testing::MemoryFile("stderr", "");
+  Outcome outcome;
+  {
+    testing::ChildRun velta(spec);
+    pid_t feeder = StartFeeder(c, pipeFds[1]);
     close(pipeFds[1]);
-    std::vector<char*> argv = {const_cast<char*>(VELTA_BINARY)};
-    for (const std::string& arg : c.args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    execv(VELTA_BINARY, argv.data());
-    _exit(127);
-  }
-  pid_t feeder = fork();
-  if (feeder == 0) {
-    close(pipeFds[0]);
-    signal(SIGPIPE, SIG_DFL);  // ends the feeder once velta has gone
-    if (write(pipeFds[1], c.feedHead.data(), c.feedHead.size()) < 0) _exit(1);
-    for (long first = 0; c.feedEndless; first += 4096) {
-      std::string lines = FeedLines(first, 4096);
-      if (write(pipeFds[1], lines.data(), lines.size()) < 0) _exit(1);
-    }
-    pause();  // keeps the pipe open
-    _exit(0);
+    bool ready =
+        c.signalAfterBytes == 0
+            ? velta.WaitUntil(
+                  [&] {
+                    return testing::HasWrittenBanner(spec.console) && BytesInPipe(pipeFds[0]) == 0;
+                  },
+                  "velta took the fed bytes")
+            : velta.WaitUntil([&] { return testing::FileSize(spec.out) >= c.signalAfterBytes; },
+                              "the output reached its size");
+    if (ready) kill(velta.Pid(), c.signal);
+    outcome.exitCode = velta.Wait();
+    kill(feeder, SIGKILL);
+    waitpid(feeder, nullptr, 0);
   }
   close(pipeFds[0]);
-  close(pipeFds[1]);
-
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  if (c.signalAfterBytes == 0) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  } else {
-    struct stat info;
-    while (fstat(out, &info) == 0 &&
-           static_cast<std::size_t>(info.st_size) < c.signalAfterBytes &&
-           std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  kill(velta, c.signal);
-  int status = 0;
-  while (waitpid(velta, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      ADD_FAILURE() << "velta still runs after the signal";
-      kill(velta, SIGKILL);
-      waitpid(velta, &status, 0);
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  kill(feeder, SIGKILL);
-  waitpid(feeder, nullptr, 0);
-
-  Outcome outcome;
-  outcome.out = ReadAll(out);
-  outcome.console = ReadAll(err);
-  outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  outcome.out = testing::ReadAllAndClose(spec.out);
+  outcome.console = testing::ReadAllAndClose(spec.console);
   // The report of the same lines without a signal, long enough to hold the output.
   std::string lines = c.feedHead;
   if (c.feedEndless) lines += FeedLines(0, outcome.out.size() / FeedReportLine + 2);
@@ -211,101 +189,101 @@ bool EndsWithLineEnd(const std::string& text) {
 }
 
 const FaultCase FaultTable[] = {
-      {.name = "StdoutDevFull",
-       .input = "A\r\n",
-       .inChild = [] { StdoutTo("/dev/full"); },
-       .exitCode = 28,
-       .console = BannerLine,
-       .expect = {Expect::Exactly, ""}},
-      {.name = "StdoutDevFullWithNothingToWrite",
-       .args = {"-v"},
-       .inChild = [] { StdoutTo("/dev/full"); },
-       .exitCode = 0,
-       .console = BannerLine,
-       .expect = {Expect::Exactly, ""},
-       .reportSize = 0},
-      {.name = "StdoutPipeWhoseReaderExitsAfter100Bytes",
-       .args = {"-v", "-i"},
-       .input = DistinctGroups(3000),  // 123000 bytes, past the pipe buffer
-       .inChild = StdoutToHead100,
-       .exitCode = 32,
-       .console = BannerLine,
-       .expect = {Expect::ReportPrefix, "", 100},
-       .reportSize = 3000 * 41},
-      {.name = "StdoutFileSizeLimit",
-       .args = {"-v", "-i"},
-       .input = DistinctGroups(600),  // 24600 bytes of report
-       .inChild = [] { LimitFileSize(15000); },
-       .exitCode = 101,
-       .console = BannerLine,
-       .expect = {Expect::ReportPrefix, "", 15000},
-       .reportSize = 600 * 41},
-      {.name = "FinalWriteOutOverFileSizeLimit",
-       .args = {"-v", "-i"},
-       .input = DistinctGroups(10),  // 410 bytes, all written out at the end
-       .inChild = [] { LimitFileSize(100); },
-       .exitCode = 101,
-       .console = BannerLine,
-       .expect = {Expect::ReportPrefix, "", 100},
-       .reportSize = 10 * 41},
-      {.name = "StdinADirectory",
-       .args = {"-i"},
-       .inChild =
-           [] {
-             int dir = open("/", O_RDONLY | O_DIRECTORY);
-             dup2(dir, 0);
-           },
-       .exitCode = 21,
-       .console = BannerLine,
-       .expect = {Expect::ReportThen, "Runtime error 021 at 0000:0020.\r\n"},
-       .reportSize = 24 + 39 + 43 + 6},  // the short headings
-      {.name = "StdinClosed",
-       .args = {"-v"},
-       .inChild = [] { close(0); },
-       .exitCode = 9,
-       .console = BannerLine,
-       .expect = {Expect::ReportThen, "Runtime error 009 at 0000:0020.\r\n"},
-       .reportSize = 0},
-      {.name = "StderrClosed",
-       .input = "A\r\n",
-       .inChild = [] { close(2); },
-       .exitCode = 9,
-       .console = "",
-       .expect = {Expect::Exactly, "Runtime error 009 at 0000:0001.\r\n"}},
-      {.name = "InterruptDuringALongRunFedFromAPipe",
-       .args = {"-v", "-i"},
-       .signal = SIGINT,
-       .feedEndless = true,
-       .signalAfterBytes = 20000,
-       .exitCode = 255,
-       .console = BannerLine,
-       .expect = {Expect::WholeReportLines, "", 20000}},
-      {.name = "InterruptWhileBlockedOnAnOpenPipe",
-       .args = {"-v", "-i"},
-       .signal = SIGINT,
-       .feedHead = "A\r\nB\r\n",
-       .exitCode = 255,
-       .console = BannerLine,
-       // A's line was complete and buffered; B's group had not ended.
-       .expect = {Expect::Exactly, "       0.0      0.00      1   A\r\n"}},
-      {.name = "TerminateDuringALongRunKillsIt",
-       .args = {"-v", "-i"},
-       .signal = SIGTERM,
-       .feedEndless = true,
-       .signalAfterBytes = 20000,
-       .exitCode = 128 + SIGTERM,
-       .console = BannerLine,
-       // Killed: the blocks written out so far, the last one possibly cut by
-       // the kill itself; no run-time error line.
-       .expect = {Expect::SomeReportPrefix, "", 20000}},
-      {.name = "TerminateWhileBlockedOnAnOpenPipeFlushesNothing",
-       .args = {"-v", "-i"},
-       .signal = SIGTERM,
-       .feedHead = "A\r\nB\r\n",
-       .exitCode = 128 + SIGTERM,
-       .console = BannerLine,
-       // The default action: A's buffered line is lost with the process.
-       .expect = {Expect::Exactly, ""}},
+    {.name = "StdoutDevFull",
+     .input = "A\r\n",
+     .inChild = [] { StdoutTo("/dev/full"); },
+     .exitCode = 28,
+     .console = BannerLine,
+     .expect = {Expect::Exactly, ""}},
+    {.name = "StdoutDevFullWithNothingToWrite",
+     .args = {"-v"},
+     .inChild = [] { StdoutTo("/dev/full"); },
+     .exitCode = 0,
+     .console = BannerLine,
+     .expect = {Expect::Exactly, ""},
+     .reportSize = 0},
+    {.name = "StdoutPipeWhoseReaderExitsAfter100Bytes",
+     .args = {"-v", "-i"},
+     .input = DistinctGroups(3000),  // 123000 bytes, past the pipe buffer
+     .inChild = StdoutToHead100,
+     .exitCode = 32,
+     .console = BannerLine,
+     .expect = {Expect::ReportPrefix, "", 100},
+     .reportSize = 3000 * 41},
+    {.name = "StdoutFileSizeLimit",
+     .args = {"-v", "-i"},
+     .input = DistinctGroups(600),  // 24600 bytes of report
+     .inChild = [] { LimitFileSize(15000); },
+     .exitCode = 101,
+     .console = BannerLine,
+     .expect = {Expect::ReportPrefix, "", 15000},
+     .reportSize = 600 * 41},
+    {.name = "FinalWriteOutOverFileSizeLimit",
+     .args = {"-v", "-i"},
+     .input = DistinctGroups(10),  // 410 bytes, all written out at the end
+     .inChild = [] { LimitFileSize(100); },
+     .exitCode = 101,
+     .console = BannerLine,
+     .expect = {Expect::ReportPrefix, "", 100},
+     .reportSize = 10 * 41},
+    {.name = "StdinADirectory",
+     .args = {"-i"},
+     .inChild =
+         [] {
+           int dir = open("/", O_RDONLY | O_DIRECTORY);
+           dup2(dir, 0);
+         },
+     .exitCode = 21,
+     .console = BannerLine,
+     .expect = {Expect::ReportThen, "Runtime error 021 at 0000:0020.\r\n"},
+     .reportSize = 24 + 39 + 43 + 6},  // the short headings
+    {.name = "StdinClosed",
+     .args = {"-v"},
+     .inChild = [] { close(0); },
+     .exitCode = 9,
+     .console = BannerLine,
+     .expect = {Expect::ReportThen, "Runtime error 009 at 0000:0020.\r\n"},
+     .reportSize = 0},
+    {.name = "StderrClosed",
+     .input = "A\r\n",
+     .inChild = [] { close(2); },
+     .exitCode = 9,
+     .console = "",
+     .expect = {Expect::Exactly, "Runtime error 009 at 0000:0001.\r\n"}},
+    {.name = "InterruptDuringALongRunFedFromAPipe",
+     .args = {"-v", "-i"},
+     .signal = SIGINT,
+     .feedEndless = true,
+     .signalAfterBytes = 20000,
+     .exitCode = 255,
+     .console = BannerLine,
+     .expect = {Expect::WholeReportLines, "", 20000}},
+    {.name = "InterruptWhileBlockedOnAnOpenPipe",
+     .args = {"-v", "-i"},
+     .signal = SIGINT,
+     .feedHead = "A\r\nB\r\n",
+     .exitCode = 255,
+     .console = BannerLine,
+     // A's line was complete and buffered; B's group had not ended.
+     .expect = {Expect::Exactly, "       0.0      0.00      1   A\r\n"}},
+    {.name = "TerminateDuringALongRunKillsIt",
+     .args = {"-v", "-i"},
+     .signal = SIGTERM,
+     .feedEndless = true,
+     .signalAfterBytes = 20000,
+     .exitCode = 128 + SIGTERM,
+     .console = BannerLine,
+     // Killed: the blocks written out so far, the last one possibly cut by
+     // the kill itself; no run-time error line.
+     .expect = {Expect::SomeReportPrefix, "", 20000}},
+    {.name = "TerminateWhileBlockedOnAnOpenPipeFlushesNothing",
+     .args = {"-v", "-i"},
+     .signal = SIGTERM,
+     .feedHead = "A\r\nB\r\n",
+     .exitCode = 128 + SIGTERM,
+     .console = BannerLine,
+     // The default action: A's buffered line is lost with the process.
+     .expect = {Expect::Exactly, ""}},
 };
 
 class FaultsE2eTest : public ::testing::TestWithParam<FaultCase> {};

@@ -1,100 +1,161 @@
-// Ctrl-C while velta waits to write to a pipe that is not being read: the
-// block under way still goes out whole, and the run ends at the next read
-// with exit code 255 and nothing but whole report lines on its output.
+// Ctrl-C in the corners of a run: while a write-out waits on a full pipe, a
+// second one on top, while the last write-out waits, and while a read waits
+// with the writer closing the pipe at the same moment. Every such run ends
+// with exit code 255 and nothing but whole report lines, of groups that had
+// ended, on its output. Each signal is sent once the child is known to be
+// where the test means it to be, never after a fixed sleep.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/wait.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <memory>
 #include <string>
-#include <thread>
 
 #include "support/run_binary.h"
 
 namespace velta {
 namespace {
 
-struct Child {
-  pid_t pid;
-  int out;  // the read end of velta's standard output
-};
+using testing::ChildRun;
+using testing::ChildSpec;
 
-// velta -v -i on n one-line groups from a regular file, stdout a pipe.
-Child StartOnUnreadPipe(int groups) {
+// n one-line groups; -v -i gives 41 bytes per report line:
+// "       0.0      0.00      1   CMDnnnnnn" CR LF.
+std::string DistinctGroups(int n) {
   std::string input;
-  for (int i = 0; i < groups; ++i) input += "CMD" + std::to_string(100000 + i) + "\r\n";
-  char inName[] = "/tmp/velta-input-XXXXXX";
-  int in = mkstemp(inName);
-  EXPECT_EQ(write(in, input.data(), input.size()), static_cast<ssize_t>(input.size()));
-  lseek(in, 0, SEEK_SET);
-  unlink(inName);
-  int out[2];
-  EXPECT_EQ(pipe(out), 0);
-  pid_t pid = fork();
-  if (pid == 0) {
-    dup2(in, 0);
-    dup2(out[1], 1);
-    close(out[0]);
-    close(out[1]);
-    execl(VELTA_BINARY, VELTA_BINARY, "-v", "-i", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(in);
-  close(out[1]);
-  return Child{pid, out[0]};
+  for (int i = 0; i < n; ++i) input += "CMD" + std::to_string(100000 + i) + "\r\n";
+  return input;
 }
-
-std::string Drain(int fd) {
-  std::string bytes;
-  char chunk[65536];
-  ssize_t got;
-  while ((got = read(fd, chunk, sizeof chunk)) > 0) bytes.append(chunk, got);
-  close(fd);
-  return bytes;
-}
-
-int WaitExit(pid_t pid) {
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
-// 41 bytes per line: "       0.0      0.00      1   CMDnnnnnn" CR LF.
 constexpr std::size_t LineBytes = 41;
 
+std::size_t BytesInPipe(int readEnd) {
+  int waiting = 0;
+  return ioctl(readEnd, FIONREAD, &waiting) == 0 ? static_cast<std::size_t>(waiting) : 0;
+}
+
+// True once no signal is pending for the process: a signal sent before has
+// been taken by its handler.
+bool NoSignalPending(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  bool pending = false;
+  while (std::getline(status, line)) {
+    if (line.rfind("ShdPnd:", 0) == 0 || line.rfind("SigPnd:", 0) == 0)
+      pending |= std::stoull(line.substr(7), nullptr, 16) != 0;
+  }
+  return !pending;
+}
+
+// velta -v -i on a regular file of input, writing into a pipe that nobody
+// reads until the test drains it; the pipe holds as little as it can.
+struct OnUnreadPipe {
+  explicit OnUnreadPipe(const std::string& input) {
+    int fds[2];
+    EXPECT_EQ(pipe2(fds, O_CLOEXEC), 0);
+    readEnd = fds[0];
+    capacity = static_cast<std::size_t>(fcntl(fds[1], F_SETPIPE_SZ, 4096));
+    ChildSpec spec;
+    spec.args = {"-v", "-i"};
+    spec.in = testing::MemoryFile("stdin", input);
+    spec.out = fds[1];
+    spec.console = console;
+    child = std::make_unique<ChildRun>(spec);
+    close(spec.in);
+    close(fds[1]);
+  }
+  ~OnUnreadPipe() { close(console); }
+
+  bool WaitForFullPipe() {
+    return child->WaitUntil([&] { return BytesInPipe(readEnd) == capacity; }, "the pipe filled");
+  }
+  // Reads the pipe to its end and closes it.
+  std::string Drain() {
+    std::string bytes;
+    char chunk[65536];
+    for (ssize_t got; (got = read(readEnd, chunk, sizeof chunk)) > 0;) bytes.append(chunk, got);
+    close(readEnd);
+    return bytes;
+  }
+
+  int console = testing::MemoryFile("stderr", "");
+  int readEnd = -1;
+  std::size_t capacity = 0;
+  std::unique_ptr<ChildRun> child;
+};
+
 TEST(InterruptE2eTest, OneInterruptLetsTheBlockOutAndEndsAtTheNextRead) {
-  Child child = StartOnUnreadPipe(20000);  // 820000 bytes of report: the pipe fills
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  kill(child.pid, SIGINT);
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  std::string out = Drain(child.out);
-  EXPECT_EQ(WaitExit(child.pid), 255);
+  const std::string input = DistinctGroups(20000);  // 820000 bytes of report
+  OnUnreadPipe run(input);
+  ASSERT_TRUE(run.WaitForFullPipe());
+  kill(run.child->Pid(), SIGINT);
+  std::string out = run.Drain();
+  EXPECT_EQ(run.child->Wait(), 255);
   ASSERT_FALSE(out.empty());
   EXPECT_LT(out.size(), 20000 * LineBytes);
   EXPECT_EQ(out.size() % LineBytes, 0u) << "the output ends at a line end";
-  std::string full = testing::RunVelta(
-                         [] {
-                           std::string input;
-                           for (int i = 0; i < 20000; ++i)
-                             input += "CMD" + std::to_string(100000 + i) + "\r\n";
-                           return input;
-                         }(),
-                         {"-v", "-i"})
-                         .out;
+  std::string full = testing::RunVelta(input, {"-v", "-i"}).out;
   EXPECT_EQ(out, full.substr(0, out.size()));
 }
 
 TEST(InterruptE2eTest, ASecondInterruptGivesUpOnAStuckWrite) {
-  Child child = StartOnUnreadPipe(20000);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  kill(child.pid, SIGINT);
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  kill(child.pid, SIGINT);
+  OnUnreadPipe run(DistinctGroups(20000));
+  ASSERT_TRUE(run.WaitForFullPipe());
+  pid_t pid = run.child->Pid();
+  kill(pid, SIGINT);
+  ASSERT_TRUE(run.child->WaitUntil([pid] { return NoSignalPending(pid); }, "the first was taken"));
+  kill(pid, SIGINT);
   // Nothing reads the pipe until velta has ended.
-  EXPECT_EQ(WaitExit(child.pid), 255);
-  close(child.out);
+  EXPECT_EQ(run.child->Wait(), 255);
+  close(run.readEnd);
+}
+
+TEST(InterruptE2eTest, AnInterruptWhileTheLastWriteOutWaitsEndsWith255) {
+  // 4920 bytes of report: less than one block, so the end's write-out is the
+  // only one, and more than the pipe holds, so it waits.
+  const std::string input = DistinctGroups(120);
+  OnUnreadPipe run(input);
+  ASSERT_LT(run.capacity, 120 * LineBytes);
+  ASSERT_TRUE(run.WaitForFullPipe());
+  kill(run.child->Pid(), SIGINT);
+  std::string out = run.Drain();
+  EXPECT_EQ(run.child->Wait(), 255);
+  EXPECT_EQ(out.size() % LineBytes, 0u) << "the output ends at a line end";
+  EXPECT_EQ(out, testing::RunVelta(input, {"-v", "-i"}).out.substr(0, out.size()));
+}
+
+// The pipe's writer closes it, and the kernel sends SIGINT to velta from
+// inside that close (SIGIO on the read end, with SIGINT as its signal): the
+// read that waits returns the end of the data with the Ctrl-C already there,
+// as when a Ctrl-C reaches a whole pipeline and ends its writer.
+TEST(InterruptE2eTest, AnInterruptAsTheWriterClosesThePipeEndsWith255) {
+  int fds[2];
+  ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
+  int console = testing::MemoryFile("stderr", "");
+  int out = testing::MemoryFile("stdout", "");
+  ChildSpec spec;
+  spec.args = {"-v", "-i"};
+  spec.in = fds[0];
+  spec.out = out;
+  spec.console = console;
+  ChildRun child(spec);
+  ASSERT_EQ(write(fds[1], "A\r\nB\r\n", 6), 6);
+  ASSERT_TRUE(child.WaitUntil(
+      [&] { return testing::HasWrittenBanner(console) && BytesInPipe(fds[0]) == 0; },
+      "velta read the two lines"));
+  // Only now: a write into the pipe would send the signal too.
+  ASSERT_EQ(fcntl(fds[0], F_SETOWN, child.Pid()), 0);
+  ASSERT_EQ(fcntl(fds[0], F_SETSIG, SIGINT), 0);
+  ASSERT_EQ(fcntl(fds[0], F_SETFL, fcntl(fds[0], F_GETFL) | O_ASYNC), 0);
+  close(fds[1]);
+  EXPECT_EQ(child.Wait(), 255);
+  close(fds[0]);
+  close(console);
+  // A's group had ended when B's line was read; B's had not.
+  EXPECT_EQ(testing::ReadAllAndClose(out), "       0.0      0.00      1   A\r\n");
 }
 
 }  // namespace

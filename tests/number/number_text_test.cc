@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "textio/run_error.h"
+#include "run_end/run_end.h"
 
 namespace velta {
 namespace {

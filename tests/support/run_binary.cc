@@ -2,20 +2,37 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace velta::testing {
 
 namespace {
 
-int AnonymousFile(const char* name, const std::string& contents) {
-  int fd = memfd_create(name, 0);
+int ExitCodeOf(int status) {
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+[[noreturn]] void ExecVelta(const std::vector<std::string>& args) {
+  std::vector<char*> argv = {const_cast<char*>(VELTA_BINARY)};
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  execv(VELTA_BINARY, argv.data());
+  _exit(127);
+}
+
+}  // namespace
+
+int MemoryFile(const char* name, const std::string& contents) {
+  int fd = memfd_create(name, MFD_CLOEXEC);
   if (fd < 0) std::abort();
   std::size_t done = 0;
   while (done < contents.size()) {
@@ -27,44 +44,84 @@ int AnonymousFile(const char* name, const std::string& contents) {
   return fd;
 }
 
-std::string ReadAll(int fd) {
+std::string ReadAllAndClose(int fd) {
   std::string contents;
   lseek(fd, 0, SEEK_SET);
   char chunk[65536];
-  ssize_t got;
-  while ((got = read(fd, chunk, sizeof chunk)) > 0) contents.append(chunk, got);
+  for (ssize_t got; (got = read(fd, chunk, sizeof chunk)) > 0;) contents.append(chunk, got);
   close(fd);
   return contents;
 }
 
-}  // namespace
+std::size_t FileSize(int fd) {
+  struct stat info;
+  return fstat(fd, &info) == 0 ? static_cast<std::size_t>(info.st_size) : 0;
+}
+
+bool HasWrittenBanner(int consoleFile) { return FileSize(consoleFile) >= BannerLine.size(); }
+
+ChildRun::ChildRun(const ChildSpec& spec)
+    : deadline_(std::chrono::steady_clock::now() + RunDeadline) {
+  pid_ = fork();
+  if (pid_ == 0) {
+    if (spec.ownProcessGroup) setpgid(0, 0);
+    dup2(spec.in, 0);
+    dup2(spec.out, 1);
+    dup2(spec.console, 2);
+    for (int fd : {spec.in, spec.out, spec.console})
+      if (fd > 2) close(fd);
+    if (spec.inChild) spec.inChild();
+    ExecVelta(spec.args);
+  }
+  // Set on both sides, so that the group exists whichever runs first.
+  if (spec.ownProcessGroup) setpgid(pid_, pid_);
+}
+
+ChildRun::~ChildRun() {
+  if (pid_ > 0) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+}
+
+bool ChildRun::WaitUntil(const std::function<bool()>& ready, const std::string& what) const {
+  while (!ready()) {
+    if (std::chrono::steady_clock::now() > deadline_) {
+      ADD_FAILURE() << "the deadline passed before " << what;
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  return true;
+}
+
+int ChildRun::Wait() {
+  int status = 0;
+  pid_t child = pid_;
+  bool ended = WaitUntil([&] { return waitpid(child, &status, WNOHANG) == child; }, "velta ended");
+  if (!ended) {
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+  }
+  pid_ = -1;
+  return ExitCodeOf(status);
+}
 
 RunResult RunVelta(const RunSpec& run) {
-  int in = AnonymousFile("stdin", run.input);
-  int out = AnonymousFile("stdout", "");
-  int err = AnonymousFile("stderr", "");
-  pid_t child = fork();
-  if (child == 0) {
-    dup2(in, 0);
-    dup2(out, 1);
-    dup2(err, 2);
-    close(in);
-    close(out);
-    close(err);
-    if (run.inChild) run.inChild();
-    std::vector<char*> argv = {const_cast<char*>(VELTA_BINARY)};
-    for (const std::string& arg : run.args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    execv(VELTA_BINARY, argv.data());
-    _exit(127);
-  }
-  close(in);
-  int status = 0;
-  waitpid(child, &status, 0);
+  ChildSpec spec;
+  spec.args = run.args;
+  spec.in = MemoryFile("stdin", run.input);
+  spec.out = MemoryFile("stdout", "");
+  spec.console = MemoryFile("stderr", "");
+  spec.inChild = run.inChild;
   RunResult result;
-  result.out = ReadAll(out);
-  result.console = ReadAll(err);
-  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  {
+    ChildRun child(spec);
+    result.exitCode = child.Wait();
+  }
+  close(spec.in);
+  result.out = ReadAllAndClose(spec.out);
+  result.console = ReadAllAndClose(spec.console);
   return result;
 }
 

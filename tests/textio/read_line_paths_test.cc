@@ -1,7 +1,9 @@
-// ReadLine takes a short cut for a line that lies whole in the buffer with the
-// byte after its CR. Here the lines it yields are held to a plain byte-by-byte
-// reading of the rules, over random inputs full of CR, LF, end marks, long
-// lines and lines that cross the buffer's end, for several buffer sizes.
+// ReadLine takes a short cut for a line that lies whole in one block of the
+// buffer with the byte after its CR, and scans for line ends with SSE2 or
+// portably (VELTA_PORTABLE_LINE_SCAN), whichever is built. Here the scans and
+// the lines ReadLine yields are held to a plain byte-by-byte reading of the
+// rules, over random inputs full of CR, LF, end marks, long lines and lines
+// that cross the buffer's end, for several buffer sizes.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mman.h>
@@ -11,7 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "textio/run_error.h"
+#include "textio/line_ends.h"
+#include "textio/line_scan.h"
+#include "textio/pending_io.h"
 #include "textio/text_stream.h"
 
 namespace velta {
@@ -107,6 +111,33 @@ TEST(ReadLinePathsTest, LinesAreThoseOfAPlainByteByByteReading) {
     lines += expected.size();
   }
   EXPECT_GT(lines, 400'000u);
+}
+
+// Every byte value at every offset of a block, alone or before a CR.
+TEST(ReadLinePathsTest, ScansFindTheFirstStopOfAPlainSearch) {
+  for (int value = 0; value < 256; ++value) {
+    for (std::size_t at = 0; at < LineBlock; ++at) {
+      for (bool crAfter : {false, true}) {
+        std::string block(LineBlock + 16, 'a');
+        block[at] = static_cast<char>(value);
+        if (crAfter && at + 1 < LineBlock) block[at + 1] = CarriageReturn;
+        std::size_t plainStop = block.find_first_of(std::string{CarriageReturn, EndMark});
+        std::size_t found = static_cast<std::size_t>(
+            FindLineStop(block.data(), block.data() + block.size()) - block.data());
+        ASSERT_EQ(found, std::min(plainStop, block.size())) << value << " at " << at;
+        char copy[LineBlock];
+        bool crFirst = plainStop < LineBlock && block[plainStop] == CarriageReturn;
+        std::size_t copied = CopyBlockToLineEnd(copy, block.data());
+        // LineBlock, "read it another way", is always allowed; a CR is found
+        // at least where no control byte comes before it.
+        if (copied != LineBlock || (crFirst && value >= 0x20)) {
+          ASSERT_TRUE(crFirst) << value << " at " << at;
+          ASSERT_EQ(copied, plainStop) << value << " at " << at;
+          ASSERT_EQ(std::string(copy, copied), block.substr(0, copied));
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -2,15 +2,18 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/mman.h>
+#include <termios.h>
 #include <unistd.h>
 
-#include <cstring>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "textio/run_error.h"
+#include "textio/pending_io.h"
+#include "textio/text_buffer.h"
 
 namespace velta {
 namespace {
@@ -107,85 +110,153 @@ TEST(TextStreamTest, AFailedReadIsLeftPending) {
   close(fd);
 }
 
-// How a line goes out: text and line end in two calls, by WriteLine, or put
-// into the room LineRoom gives and ended by CommitLine (by WriteLine where
-// there is none).
-enum class LineWay { TwoCalls, WriteLine, InPlace };
+// The file's size after each line if every byte were stored one by one into a
+// buffer of bufferSize that goes out each time it is full.
+std::vector<std::size_t> SizesOfWholeBuffers(std::size_t bufferSize,
+                                             const std::vector<std::string>& lines) {
+  std::vector<std::size_t> sizes;
+  std::size_t bytes = 0;
+  for (const std::string& line : lines) {
+    bytes += line.size() + 2;
+    sizes.push_back(bytes / bufferSize * bufferSize);
+  }
+  return sizes;
+}
 
-// The lines written one way; the file's size after each line shows when the
-// buffer was written out.
-std::string WrittenThrough(std::size_t bufferSize, const std::vector<std::string>& lines,
-                           std::vector<std::size_t>* sizesSeenBeforeEnd,
-                           LineWay way = LineWay::TwoCalls) {
+std::string WithLineEnds(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+struct Written {
+  std::string bytes;               // all of them, after a final WriteOut
+  std::vector<std::size_t> sizes;  // the file's size after each line
+};
+
+// The lines written to a memory file through a buffer of bufferSize, each
+// formatted by appends of at most 7 bytes (as the report's fields are).
+Written WrittenThrough(std::size_t bufferSize, const std::vector<std::string>& lines) {
   int fd = memfd_create("output", 0);
   TextStream stream;
   AttachStream(stream, fd, StreamMode::Output);
-  EXPECT_FALSE(stream.lineFlush);
+  EXPECT_FALSE(stream.WritesOutEachLine());
   std::vector<char> storage(bufferSize);
   SetStreamBuffer(stream, storage.data(), storage.size());
+  Written written;
   for (const std::string& line : lines) {
-    char* room = way == LineWay::InPlace ? LineRoom(stream, line.size()) : nullptr;
-    if (room != nullptr) {
-      std::memcpy(room, line.data(), line.size());
-      CommitLine(stream, line.size());
-    } else if (way == LineWay::TwoCalls) {
-      WriteText(stream, line);
-      WriteLineEnd(stream);
-    } else {
-      WriteLine(stream, line);
-    }
-    sizesSeenBeforeEnd->push_back(static_cast<std::size_t>(lseek(fd, 0, SEEK_END)));
+    WriteLine(stream, [&line](TextBuffer& text) {
+      for (std::size_t at = 0; at < line.size(); at += 7) text.Append(line.substr(at, 7));
+    });
+    written.sizes.push_back(static_cast<std::size_t>(lseek(fd, 0, SEEK_END)));
   }
   WriteOut(stream);
-  std::string written(static_cast<std::size_t>(lseek(fd, 0, SEEK_END)), '\0');
-  EXPECT_EQ(pread(fd, written.data(), written.size(), 0), static_cast<ssize_t>(written.size()));
+  written.bytes.resize(static_cast<std::size_t>(lseek(fd, 0, SEEK_END)));
+  EXPECT_EQ(pread(fd, written.bytes.data(), written.bytes.size(), 0),
+            static_cast<ssize_t>(written.bytes.size()));
   close(fd);
   return written;
 }
 
-TEST(TextStreamTest, AFileReceivesWholeBuffersOnly) {
-  std::vector<std::size_t> sizes;
-  std::string written = WrittenThrough(10, {"abcd", "efghijkl", "m"}, &sizes);
-  EXPECT_EQ(written, "abcd\r\nefghijkl\r\nm\r\n");
-  EXPECT_EQ(sizes, (std::vector<std::size_t>{0, 10, 10}));
+std::string Letters(std::size_t length, std::size_t seed) {
+  std::string text;
+  for (std::size_t i = 0; i < length; ++i) text += static_cast<char>('a' + (seed + i * 7) % 26);
+  return text;
 }
 
-// Lines that fill the buffer exactly, cross its end, or are longer than it.
-TEST(TextStreamTest, WholeLinesWriteOutWhereTextAndLineEndWould) {
-  std::mt19937 random(3);
-  for (std::size_t bufferSize = 1; bufferSize <= 40; ++bufferSize) {
-    std::vector<std::string> lines;
-    for (int i = 0; i < 60; ++i) {
-      std::size_t length = random() % 45;
-      std::string line;
-      for (std::size_t j = 0; j < length; ++j) line += static_cast<char>('a' + random() % 26);
-      lines.push_back(line);
-    }
-    std::vector<std::size_t> twoCalls;
-    std::string expected = WrittenThrough(bufferSize, lines, &twoCalls);
-    for (LineWay way : {LineWay::WriteLine, LineWay::InPlace}) {
-      std::vector<std::size_t> sizes;
-      EXPECT_EQ(WrittenThrough(bufferSize, lines, &sizes, way), expected) << bufferSize;
-      EXPECT_EQ(sizes, twoCalls) << bufferSize;
+TEST(TextStreamTest, AFileReceivesWholeBuffersOnly) {
+  Written written = WrittenThrough(10, {"abcd", "efghijkl", "m"});
+  EXPECT_EQ(written.bytes, "abcd\r\nefghijkl\r\nm\r\n");
+  EXPECT_EQ(written.sizes, (std::vector<std::size_t>{0, 10, 10}));
+}
+
+// Lines before fill the buffer to every level from well before the point
+// where a whole line no longer fits in its free room up to past its end; the
+// lines after them, from empty to the longest a TextBuffer holds, are built in
+// place or apart and copied across. Bytes and write-outs are those of the
+// plain rule.
+TEST(TextStreamTest, LinesAtEveryFillLevelGoOutInWholeBuffers) {
+  constexpr std::size_t BufferSize = 1000;
+  const std::size_t lengths[] = {0, 1, 2, 13, 60, 200, 497, 510};
+  for (std::size_t fill = 2; fill <= BufferSize + 2; ++fill) {
+    // Lines of 100 bytes and one of the rest, each with its CR LF.
+    std::vector<std::string> lines((fill - 2) / 102, std::string(100, 'f'));
+    lines.push_back(std::string((fill - 2) % 102, 'r'));
+    for (std::size_t length : lengths) {
+      std::vector<std::string> all = lines;
+      for (std::size_t n = 0; n < 3; ++n) all.push_back(Letters(length, fill + n));
+      all.push_back("end");
+      Written written = WrittenThrough(BufferSize, all);
+      ASSERT_EQ(written.bytes, WithLineEnds(all)) << "fill " << fill << ", length " << length;
+      ASSERT_EQ(written.sizes, SizesOfWholeBuffers(BufferSize, all))
+          << "fill " << fill << ", length " << length;
     }
   }
 }
 
-TEST(TextStreamTest, ADeviceReceivesEachLineAtItsEnd) {
-  int fd = open("/dev/null", O_WRONLY);
-  TextStream stream;
-  AttachStream(stream, fd, StreamMode::Output);
-  EXPECT_TRUE(stream.lineFlush);
-  WriteText(stream, "abc");
-  EXPECT_EQ(stream.position, 3u);
-  WriteLineEnd(stream);
-  EXPECT_EQ(stream.position, 0u);
-  WriteLine(stream, "abc");
-  EXPECT_EQ(stream.position, 0u);
-  std::memcpy(LineRoom(stream, 3), "abc", 3);
-  CommitLine(stream, 3);
-  EXPECT_EQ(stream.position, 0u);
-  close(fd);
+// Buffers smaller than a line: every line is built apart.
+TEST(TextStreamTest, LinesLongerThanTheBufferGoOutInWholeBuffers) {
+  std::mt19937 random(3);
+  for (std::size_t bufferSize = 1; bufferSize <= 40; ++bufferSize) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < 60; ++i) lines.push_back(Letters(random() % 45, random()));
+    Written written = WrittenThrough(bufferSize, lines);
+    EXPECT_EQ(written.bytes, WithLineEnds(lines)) << bufferSize;
+    EXPECT_EQ(written.sizes, SizesOfWholeBuffers(bufferSize, lines)) << bufferSize;
+  }
+}
+
+// A terminal is written out at every line end; any other device, /dev/null
+// among them, takes whole buffers as a file does.
+TEST(TextStreamTest, OnlyATerminalIsWrittenOutAtEachLineEnd) {
+  int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  int terminal = open(ptsname(master), O_WRONLY | O_NOCTTY);
+  ASSERT_GE(terminal, 0);
+  struct termios raw;
+  ASSERT_EQ(tcgetattr(terminal, &raw), 0);
+  cfmakeraw(&raw);  // the bytes as written, no LF made into CR LF
+  ASSERT_EQ(tcsetattr(terminal, TCSANOW, &raw), 0);
+  int devNull = open("/dev/null", O_WRONLY);
+  for (int fd : {terminal, devNull}) {
+    TextStream stream;
+    AttachStream(stream, fd, StreamMode::Output);
+    std::vector<char> storage(StreamBufferSize);
+    SetStreamBuffer(stream, storage.data(), storage.size());
+    bool isTerminal = fd == terminal;
+    EXPECT_EQ(stream.WritesOutEachLine(), isTerminal);
+    WriteLine(stream, "abc");
+    EXPECT_EQ(stream.BytesWaiting(), isTerminal ? 0u : 5u);
+    WriteLine(stream, [](TextBuffer& line) { line.Append("defg"); });
+    EXPECT_EQ(stream.BytesWaiting(), isTerminal ? 0u : 11u);
+  }
+  // The terminal may hand the lines over in pieces; a second at most.
+  std::string shown;
+  char chunk[16];
+  for (int tries = 0; shown.size() < 11 && tries < 100; ++tries) {
+    pollfd ready = {master, POLLIN, 0};
+    if (poll(&ready, 1, 10) == 1) shown.append(chunk, read(master, chunk, sizeof chunk));
+  }
+  EXPECT_EQ(shown, "abc\r\ndefg\r\n");
+  close(devNull);
+  close(terminal);
+  close(master);
+}
+
+TEST(TextStreamTest, TheConsoleIsWrittenOutAtEachLineEnd) {
+  int saved = dup(STDERR_FILENO);
+  int file = memfd_create("console", 0);
+  dup2(file, STDERR_FILENO);
+  TextStream console;
+  OpenConsole(console);
+  WriteLine(console, "banner");
+  EXPECT_EQ(console.BytesWaiting(), 0u);
+  EXPECT_EQ(lseek(file, 0, SEEK_END), 8);
+  dup2(saved, STDERR_FILENO);
+  close(saved);
+  close(file);
 }
 
 TEST(TextStreamTest, AFailedWriteIsLeftPendingAndLaterWritesAddNothing) {
@@ -193,21 +264,13 @@ TEST(TextStreamTest, AFailedWriteIsLeftPendingAndLaterWritesAddNothing) {
   TextStream stream;
   AttachStream(stream, fd, StreamMode::Output);
   pendingIoError = 0;
-  WriteText(stream, "abc");
-  WriteLineEnd(stream);
+  WriteLine(stream, "abc");
+  WriteOut(stream);
   EXPECT_EQ(pendingIoError, ENOSPC);
-  WriteText(stream, "more");
-  EXPECT_EQ(stream.position, 0u);
+  WriteLine(stream, "more");
+  EXPECT_EQ(stream.BytesWaiting(), 0u);
   pendingIoError = 0;
   close(fd);
-}
-
-TEST(TextStreamTest, LocationsAreFourHexDigitsAColonAndFourMore) {
-  char location[9];
-  FormatLocation(ErrorSite::GroupLine, location);
-  EXPECT_EQ(std::string(location, 9), "0000:0030");
-  FormatLocation(ErrorSite::RunsSum, location);
-  EXPECT_EQ(std::string(location, 9), "0000:0061");
 }
 
 }  // namespace

@@ -1,15 +1,12 @@
-#include "textio/run_error.h"
+#include "run_end/run_end.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdlib>
+#include <string_view>
 
+#include "textio/interrupt_signal.h"
 #include "textio/text_stream.h"
 
 namespace velta {
-
-int pendingIoError = 0;
 
 namespace {
 
@@ -17,15 +14,11 @@ ProcessEnd processEnd = nullptr;
 
 char HexDigitChar(unsigned value) { return "0123456789ABCDEF"[value & 0xF]; }
 
-// Straight to fd 1, bypassing the report buffer; failures are ignored.
-void WriteUnbuffered(const char* bytes, std::size_t size) {
-  while (size > 0) {
-    ssize_t put = write(STDOUT_FILENO, bytes, size);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return;
-    bytes += put;
-    size -= static_cast<std::size_t>(put);
-  }
+// The buffered report goes out; what was pending before is dropped, and a
+// failure of this write-out is left in pendingIoError for the caller.
+void WriteOutReport() {
+  pendingIoError = 0;
+  WriteOut(outputStream);
 }
 
 }  // namespace
@@ -45,25 +38,33 @@ void EndProcess(int exitCode) {
 }
 
 void EndProgram(int exitCode) {
-  WriteOut(outputStream);
+  WriteOutReport();
+  if (pendingIoError == InterruptPending || interruptRequested != 0) EndProcess(ExitInterrupted);
   if (pendingIoError != 0) RunError(pendingIoError, ErrorSite::FinalWriteOut);
   EndProcess(exitCode);
 }
 
-void RunError(int errorNumber, ErrorSite site) {
-  // The report written so far goes out first, a partly written line included.
-  pendingIoError = 0;
-  WriteOut(outputStream);
-  pendingIoError = 0;
+void EndOnInterrupt() {
+  WriteOutReport();
+  EndProcess(ExitInterrupted);
+}
 
+void RunError(int errorNumber, ErrorSite site) {
+  WriteOutReport();
+  pendingIoError = 0;
   char line[] = "Runtime error NNN at SSSS:LLLL.\r\n";
   unsigned shown = static_cast<unsigned>(errorNumber) % 1000;
   line[14] = static_cast<char>('0' + shown / 100);
   line[15] = static_cast<char>('0' + shown / 10 % 10);
   line[16] = static_cast<char>('0' + shown % 10);
   FormatLocation(site, line + 21);
-  WriteUnbuffered(line, sizeof line - 1);
+  WriteBypassingBuffer(std::string_view(line, sizeof line - 1));
   EndProcess(errorNumber);
+}
+
+void EndOnPendingStep(ErrorSite site) {
+  if (pendingIoError == InterruptPending) EndOnInterrupt();
+  RunError(pendingIoError, site);
 }
 
 }  // namespace velta

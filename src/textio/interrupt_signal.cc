@@ -1,16 +1,12 @@
-#include "textio/interrupt.h"
+#include "textio/interrupt_signal.h"
 
 #include <csignal>
-
-#include "textio/run_error.h"
 
 namespace velta {
 
 volatile std::sig_atomic_t interruptRequested = 0;
 
 namespace {
-
-bool endingOnInterrupt = false;
 
 // Counts up to two: the second interrupt abandons a write that is stuck.
 extern "C" void RecordInterrupt(int) {
@@ -28,14 +24,5 @@ void InstallSignalHandling() {
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
 }
-
-void EndOnInterrupt() {
-  if (endingOnInterrupt) return;
-  endingOnInterrupt = true;
-  pendingIoError = 0;
-  EndProgram(ExitInterrupted);
-}
-
-void AbandonOnInterrupt() { EndProcess(ExitInterrupted); }
 
 }  // namespace velta

@@ -1,0 +1,42 @@
+// The error numbers of the program's own checks (the streams' own, 101, is in
+// textio/pending_io.h) and the sites a run can stop at. A site is printed as
+// the location "0000:" + four hex digits, so that a user's error line tells a
+// maintainer which step failed.
+#pragma once
+
+#include <cstdint>
+
+namespace velta {
+
+inline constexpr int ErrorDivisionByZero = 200;
+inline constexpr int ErrorNumberOverflow = 205;
+inline constexpr int ErrorIntegerRange = 207;
+inline constexpr int ErrorRunsOverflow = 215;
+inline constexpr int ExitInterrupted = 255;
+
+// The values are stable: add new ones, never renumber.
+enum class ErrorSite : std::uint16_t {
+  OpenConsole = 0x0001,
+  SetOutputBuffer = 0x0002,
+  SetInputBuffer = 0x0003,
+  Banner = 0x0004,
+  UsageText = 0x0005,
+  Headings = 0x0010,
+  FirstAtEnd = 0x0020,
+  FirstReadLine = 0x0021,
+  NextAtEnd = 0x0022,
+  NextReadLine = 0x0023,
+  GroupLine = 0x0030,
+  FinalWriteOut = 0x0040,
+  Add = 0x0050,
+  Subtract = 0x0051,
+  Multiply = 0x0052,
+  Divide = 0x0053,
+  TruncateToInteger = 0x0060,
+  RunsSum = 0x0061,
+};
+
+// The 9-character location text of a site, e.g. "0000:0030".
+void FormatLocation(ErrorSite site, char out[9]);
+
+}  // namespace velta

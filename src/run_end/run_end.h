@@ -1,0 +1,46 @@
+// The one place where a run ends, in one of three ways: EndProgram at the end
+// of the input (or after the usage text), RunError after a failed step, and
+// the end on a Ctrl-C. A failed stream step stores its error number in
+// pendingIoError and a Ctrl-C seen by a read or write request stores
+// InterruptPending; the CheckIo after the step ends the run accordingly.
+// Arithmetic failures call RunError at once.
+#pragma once
+
+#include "run_end/error_site.h"
+#include "textio/pending_io.h"
+
+namespace velta {
+
+// Ends the run when a stream step left something pending; returns otherwise.
+inline void CheckIo(ErrorSite site);
+
+// Writes out the buffered report, a partly written line included, then the
+// line "Runtime error NNN at SSSS:LLLL." CR LF straight to standard output,
+// and ends the process with errorNumber as exit code.
+[[noreturn]] void RunError(int errorNumber, ErrorSite site);
+
+// Writes out what standard output still holds and ends the process with
+// exitCode. A failed final write-out is a run-time error, never a silent exit
+// 0; a Ctrl-C seen before the end (while the final write-out waits on a full
+// pipe, say) ends it with 255 like every other Ctrl-C.
+[[noreturn]] void EndProgram(int exitCode);
+
+// A Ctrl-C: writes out the buffered report, which holds whole lines, and ends
+// the process with exit code 255 and no message.
+[[noreturn]] void EndOnInterrupt();
+
+// The process end itself. Tests and fuzzers that run the program in-process
+// replace it (for example with one that throws); the default is _Exit.
+using ProcessEnd = void (*)(int exitCode);
+void SetProcessEnd(ProcessEnd end);
+[[noreturn]] void EndProcess(int exitCode);
+
+// CheckIo's way out: the end that the pending state calls for.
+[[noreturn]] void EndOnPendingStep(ErrorSite site);
+
+inline void CheckIo(ErrorSite site) {
+  if (pendingIoError != 0) [[unlikely]]
+    EndOnPendingStep(site);
+}
+
+}  // namespace velta
