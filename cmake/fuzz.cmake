@@ -13,7 +13,7 @@ if(VELTA_FUZZ)
   set(VELTA_FUZZ_SANITIZERS -fsanitize=address,undefined -fno-sanitize-recover=all)
 
   add_library(velta_fuzz_core STATIC ${VELTA_CORE_SOURCES})
-  target_include_directories(velta_fuzz_core PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  velta_core_requirements(velta_fuzz_core)
   target_compile_options(velta_fuzz_core PUBLIC
     -fsanitize=fuzzer-no-link ${VELTA_FUZZ_SANITIZERS} -fno-omit-frame-pointer -g)
 

@@ -127,7 +127,8 @@ int main(int argc, char** argv) {
     totals.writes += writes * groupRuns;
     totals.misc += misc * groupRuns;
     totals.runsByGroup = (totals.runsByGroup + group % Modulus * groupRuns) % Modulus;
-    totals.tenthsByGroup = (totals.tenthsByGroup + group % Modulus * (groupTenths % Modulus)) % Modulus;
+    totals.tenthsByGroup =
+        (totals.tenthsByGroup + group % Modulus * (groupTenths % Modulus)) % Modulus;
   }
   Flush();
 
@@ -136,21 +137,18 @@ int main(int argc, char** argv) {
     std::perror(argv[2]);
     return 1;
   }
-  std::fprintf(file,
-               "groups %llu\nruns %llu\ntenths %llu\nreads %llu\nwrites %llu\nmisc %llu\n"
-               "runs_by_group %llu\ntenths_by_group %llu\n",
-               static_cast<unsigned long long>(totals.groups),
-               static_cast<unsigned long long>(totals.runs),
-               static_cast<unsigned long long>(totals.tenths),
-               static_cast<unsigned long long>(totals.reads),
-               static_cast<unsigned long long>(totals.writes),
-               static_cast<unsigned long long>(totals.misc),
-               static_cast<unsigned long long>(totals.runsByGroup),
-               static_cast<unsigned long long>(totals.tenthsByGroup));
+  std::fprintf(
+      file,
+      "groups %llu\nruns %llu\ntenths %llu\nreads %llu\nwrites %llu\nmisc %llu\n"
+      "runs_by_group %llu\ntenths_by_group %llu\n",
+      static_cast<unsigned long long>(totals.groups), static_cast<unsigned long long>(totals.runs),
+      static_cast<unsigned long long>(totals.tenths), static_cast<unsigned long long>(totals.reads),
+      static_cast<unsigned long long>(totals.writes), static_cast<unsigned long long>(totals.misc),
+      static_cast<unsigned long long>(totals.runsByGroup),
+      static_cast<unsigned long long>(totals.tenthsByGroup));
   std::fclose(file);
   std::fprintf(stderr, "stress_log: %llu bytes, %llu lines, %llu groups\n",
-               static_cast<unsigned long long>(written),
-               static_cast<unsigned long long>(lineCount),
+               static_cast<unsigned long long>(written), static_cast<unsigned long long>(lineCount),
                static_cast<unsigned long long>(totals.groups));
   return 0;
 }

@@ -17,9 +17,9 @@ TEST(FullFileE2eTest, ALimitAtABlockBoundaryIsError101) {
   ASSERT_GT(full.size(), 20000u);
   for (rlim_t limit : {rlim_t{0}, rlim_t{10000}, rlim_t{20000}, rlim_t{15000}}) {
     testing::RunSpec run{{"-v", "-i"}, input, [limit] {
-                            struct rlimit size = {limit, limit};
-                            setrlimit(RLIMIT_FSIZE, &size);
-                          }};
+                           struct rlimit size = {limit, limit};
+                           setrlimit(RLIMIT_FSIZE, &size);
+                         }};
     testing::RunResult result = testing::RunVelta(run);
     EXPECT_EQ(result.exitCode, 101) << "limit " << limit;
     EXPECT_EQ(result.out, full.substr(0, limit)) << "limit " << limit;
