@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Speed of one pass, side by side with the plain reads and with awk.
 #
-#   bench/run.sh [-n RUNS] [-d WORKDIR] [-m MEMDIR]
+#   bench/run.sh [-n RUNS] [-d WORKDIR] [-m MEMDIR] [-b OTHER_VELTA]
 #
 # Builds Release with -DVELTA_BENCH=ON under WORKDIR (default /tmp/velta-bench),
 # generates a 10 GB log there (never in the repository) and the logs of 1 MB to
@@ -30,17 +30,23 @@
 # a fresh copy of itself, for dd as for velta). The 10 GB log, too big to keep
 # in memory here, is read from disk and shown apart; linearity is measured
 # through the pipe and from tmpfs.
+#
+# With -b, every velta command is also run with OTHER_VELTA (an earlier build,
+# say) right after it, in the same rounds, and a second table compares the
+# two: the median over the runs of this build's time over the other's.
 set -euo pipefail
 
 runs=5
 work=/tmp/velta-bench
 memroot=/dev/shm
-while getopts "n:d:m:" opt; do
+other=
+while getopts "n:d:m:b:" opt; do
   case $opt in
     n) runs=$OPTARG ;;
     d) work=$OPTARG ;;
     m) memroot=$OPTARG ;;
-    *) echo "usage: $0 [-n RUNS] [-d WORKDIR] [-m MEMDIR]" >&2; exit 2 ;;
+    b) other=$(realpath "$OPTARG") ;;
+    *) echo "usage: $0 [-n RUNS] [-d WORKDIR] [-m MEMDIR] [-b OTHER_VELTA]" >&2; exit 2 ;;
   esac
 done
 
@@ -92,15 +98,35 @@ measure() {
   echo "$((t1 - t0)) $(tail -n 1 "$work/rss")" >>"$times/$label"
 }
 
-# The same for a pipe from the generator into velta: the time is the whole
-# pipeline's, the peak RSS velta's.
-measure_pipe() {
-  local label=$1 size=$2
+# The same for a pipe from the generator into a velta binary: the time is
+# the whole pipeline's, the peak RSS velta's.
+measure_pipe_with() {
+  local label=$1 size=$2 binary=$3
   local t0 t1
   t0=$(now)
-  "$gen" --bytes "$size" | /usr/bin/time -f %M -o "$work/rss" "$velta" -v >/dev/null 2>&1
+  "$gen" --bytes "$size" | /usr/bin/time -f %M -o "$work/rss" "$binary" -v >/dev/null 2>&1
   t1=$(now)
   echo "$((t1 - t0)) $(tail -n 1 "$work/rss")" >>"$times/$label"
+}
+
+# measure_velta LABEL INPUT OUTPUT: velta -v from the file INPUT to OUTPUT
+# ("pipe" for | cat >/dev/null), then the other build the same way.
+measure_velta() {
+  local label=$1 input=$2 output=$3
+  run_velta "$label" "$velta" "$input" "$output"
+  if [[ -n $other ]]; then run_velta "other_$label" "$other" "$input" "$output"; fi
+}
+run_velta() {
+  local label=$1 binary=$2 input=$3 output=$4
+  if [[ $output == pipe ]]; then
+    measure "$label" "$binary" -v <"$input" 2>/dev/null | cat >/dev/null
+  else
+    measure "$label" "$binary" -v <"$input" >"$output" 2>&1
+  fi
+}
+measure_pipe() {
+  measure_pipe_with "$1" "$2" "$velta"
+  if [[ -n $other ]]; then measure_pipe_with "other_$1" "$2" "$other"; fi
 }
 
 awks=(mawk)
@@ -109,11 +135,11 @@ command -v gawk >/dev/null && awks+=(gawk)
 for ((round = 1; round <= runs; round++)); do
   echo "round $round of $runs" >&2
   for repeat in 1 2 3; do
-    measure velta_1g "$velta" -v <"$mem/r1g.log" >/dev/null 2>&1
+    measure_velta velta_1g "$mem/r1g.log" /dev/null
     measure dd_1g dd if="$mem/r1g.log" of=/dev/null bs=10000 2>/dev/null
     measure wc_1g wc -l <"$mem/r1g.log" >/dev/null
-    measure velta_1m "$velta" -v <"$mem/r1m.log" >/dev/null 2>&1
-    measure velta_100m "$velta" -v <"$mem/r100m.log" >/dev/null 2>&1
+    measure_velta velta_1m "$mem/r1m.log" /dev/null
+    measure_velta velta_100m "$mem/r100m.log" /dev/null
     measure dd_100m dd if="$mem/r100m.log" of=/dev/null bs=10000 2>/dev/null
     measure_pipe pipe_100m 100M
     measure_pipe pipe_1g 1G
@@ -122,14 +148,16 @@ for ((round = 1; round <= runs; round++)); do
     LC_ALL=C measure "${a}_1g" "$a" -f "$awkprog" <"$mem/r1g.log" >/dev/null
   done
   measure_pipe pipe_10g 10G
-  measure velta_10g "$velta" -v <"$logs/r10g.log" >/dev/null 2>&1
-  measure singles_1g "$velta" -v <"$mem/s1g.log" 2>/dev/null | cat >/dev/null
+  measure_velta velta_10g "$logs/r10g.log" /dev/null
+  measure_velta singles_1g "$mem/s1g.log" pipe
+  measure_velta singles_null_1g "$mem/s1g.log" /dev/null
 done
 
 size_of() { stat -c %s "$mem/$1" 2>/dev/null || stat -c %s "$logs/$1"; }
 declare -A input=(
   [velta_1g]=$(size_of r1g.log) [dd_1g]=$(size_of r1g.log) [wc_1g]=$(size_of r1g.log)
   [mawk_1g]=$(size_of r1g.log) [gawk_1g]=$(size_of r1g.log) [singles_1g]=$(size_of s1g.log)
+  [singles_null_1g]=$(size_of s1g.log)
   [velta_1m]=$(size_of r1m.log) [velta_100m]=$(size_of r100m.log) [dd_100m]=$(size_of r100m.log) [velta_10g]=$(size_of r10g.log)
   [pipe_100m]=$("$gen" --bytes 100M | wc -c) [pipe_1g]=$(size_of r1g.log) [pipe_10g]=$bytes_10g
 )
@@ -141,7 +169,7 @@ mbps() { awk -v us="$(median 1 "$times/$1")" -v b="${input[$1]}" 'BEGIN {printf 
 # pair_ratio A B: the median over the rounds of time(A) / time(B).
 pair_ratio() {
   paste -d' ' "$times/$1" "$times/$2" | awk '{print $1 / $3}' | sort -n |
-    awk '{v[NR] = $1} END {printf "%.2f", v[int((NR + 1) / 2)]}'
+    awk '{v[NR] = $1} END {printf "%.3f", v[int((NR + 1) / 2)]}'
 }
 # median_ratio A B: median time(A) / median time(B), for commands run a
 # different number of times a round.
@@ -155,13 +183,14 @@ declare -A what=(
   [wc_1g]="wc -l, 1 GB log" [mawk_1g]="mawk -f bench/aggregate.awk, 1 GB log"
   [gawk_1g]="gawk -f bench/aggregate.awk, 1 GB log"
   [singles_1g]="velta -v, 1 GB, a new command every line, | cat"
+  [singles_null_1g]="velta -v, 1 GB, a new command every line, >/dev/null"
   [velta_1m]="velta -v <1 MB log" [velta_100m]="velta -v <100 MB log"
   [dd_100m]="dd bs=10000, 100 MB log"
   [velta_10g]="velta -v <10 GB log on disk"
   [pipe_100m]="generator | velta -v, 100 MB" [pipe_1g]="generator | velta -v, 1 GB"
   [pipe_10g]="generator | velta -v, 10 GB"
 )
-cases=(velta_1g dd_1g wc_1g "${awks[@]/%/_1g}" singles_1g velta_1m velta_100m dd_100m velta_10g pipe_100m
+cases=(velta_1g dd_1g wc_1g "${awks[@]/%/_1g}" singles_1g singles_null_1g velta_1m velta_100m dd_100m velta_10g pipe_100m
   pipe_1g pipe_10g)
 
 echo
@@ -189,7 +218,8 @@ echo "1. 1 GB log: velta / dd bs=10000 = $(pair_ratio velta_1g dd_1g) (at most 2
 if [[ -s $times/gawk_1g ]]; then
   echo "   gawk / velta = $(median_ratio gawk_1g velta_1g)"
 fi
-echo "2. every line a new command: $(mbps singles_1g) MB/s of input (at least 400)"
+echo "2. every line a new command: $(mbps singles_1g) MB/s of input through a pipe," \
+  "$(mbps singles_null_1g) MB/s to /dev/null (at least 400)"
 echo "3. peak RSS: largest $rss_max KiB (at most 4096); 1 MB $rss_1m, 1 GB $rss_1g," \
   "10 GB piped $rss_10g KiB: spread $rss_spread KiB (at most 256)"
 echo "4. ns per input byte, piped from the generator (its time included): 100 MB $(ns_per_byte pipe_100m)," \
@@ -199,3 +229,16 @@ echo "   from files in memory: 100 MB $(ns_per_byte velta_100m), 1 GB $(ns_per_b
   "$(spread "$(ns_per_byte velta_100m)" "$(ns_per_byte velta_1g)") % (dd bs=10000: $(ns_per_byte dd_100m)" \
   "and $(ns_per_byte dd_1g), $(spread "$(ns_per_byte dd_100m)" "$(ns_per_byte dd_1g)") %); from the 10 GB" \
   "file on disk $(ns_per_byte velta_10g)"
+
+if [[ -n $other ]]; then
+  echo
+  echo "This build beside $other, the same commands alternating in the same rounds:"
+  echo
+  printf '| %-58s | %9s | %9s | %9s |\n' command "this s" "other s" "this/other"
+  printf '|%s|%s|%s|%s|\n' "$(printf -- '-%.0s' {1..60})" "----------:" "----------:" "----------:"
+  for c in "${cases[@]}"; do
+    [[ -s $times/other_$c ]] || continue
+    printf '| %-58s | %9s | %9s | %9s |\n' "${what[$c]}" "$(seconds "$c")" "$(seconds "other_$c")" \
+      "$(pair_ratio "$c" "other_$c")"
+  done
+fi
