@@ -110,11 +110,18 @@ measure_pipe_with() {
 }
 
 # measure_velta LABEL INPUT OUTPUT: velta -v from the file INPUT to OUTPUT
-# ("pipe" for | cat >/dev/null), then the other build the same way.
+# ("pipe" for | cat >/dev/null), and the other build the same way, first in
+# the even rounds: whichever goes second may find more of a log on disk in
+# the page cache.
 measure_velta() {
   local label=$1 input=$2 output=$3
+  if [[ -n $other ]] && ((round % 2 == 0)); then
+    run_velta "other_$label" "$other" "$input" "$output"
+  fi
   run_velta "$label" "$velta" "$input" "$output"
-  if [[ -n $other ]]; then run_velta "other_$label" "$other" "$input" "$output"; fi
+  if [[ -n $other ]] && ((round % 2 == 1)); then
+    run_velta "other_$label" "$other" "$input" "$output"
+  fi
 }
 run_velta() {
   local label=$1 binary=$2 input=$3 output=$4
@@ -125,8 +132,9 @@ run_velta() {
   fi
 }
 measure_pipe() {
+  if [[ -n $other ]] && ((round % 2 == 0)); then measure_pipe_with "other_$1" "$2" "$other"; fi
   measure_pipe_with "$1" "$2" "$velta"
-  if [[ -n $other ]]; then measure_pipe_with "other_$1" "$2" "$other"; fi
+  if [[ -n $other ]] && ((round % 2 == 1)); then measure_pipe_with "other_$1" "$2" "$other"; fi
 }
 
 awks=(mawk)

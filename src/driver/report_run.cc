@@ -120,14 +120,16 @@ void RunPass() {
   ReadNextLine(ErrorSite::FirstReadLine);
   StartGroup(groupName, currentTotals, LineText());
   othersTotals = currentTotals;
-  AccumulateRecord(currentTotals, LineText(), options.excludeIo);
-  while (!InputAtEnd(ErrorSite::NextAtEnd)) {
+  // One place adds a line, the first one included: called once, the adding
+  // is inlined into the loop by the link-time optimiser.
+  for (;;) {
+    AccumulateRecord(currentTotals, LineText(), options.excludeIo);
+    if (InputAtEnd(ErrorSite::NextAtEnd)) break;
     ReadNextLine(ErrorSite::NextReadLine);
     if (!ContinuesGroup(LineText(), groupName)) {
       WriteGroupLine();
       StartGroup(groupName, currentTotals, LineText());
     }
-    AccumulateRecord(currentTotals, LineText(), options.excludeIo);
   }
   WriteGroupLine();
   if (options.combineSingles) {
