@@ -7,8 +7,6 @@
 #include <cstring>
 #include <string_view>
 
-#include "textio/short_copy.h"
-
 namespace velta {
 
 class TextBuffer {
@@ -32,7 +30,7 @@ class TextBuffer {
   void Append(std::string_view text) {
     if (text.empty()) return;  // an empty view may hold no pointer at all
     Reserve(text.size());
-    CopyShort(bytes_ + length_, text.data(), text.size());
+    std::memcpy(bytes_ + length_, text.data(), text.size());
     length_ += text.size();
   }
   void AppendBlanks(std::size_t count) {
