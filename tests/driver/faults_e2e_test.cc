@@ -150,24 +150,24 @@ pid_t StartFeeder(const FaultCase& c, int writeEnd) {
 Outcome RunFedAndSignalled(const FaultCase& c) {
   int pipeFds[2];
   EXPECT_EQ(pipe2(pipeFds, O_CLOEXEC), 0);
-  testing::ChildSpec spec;
-  spec.args = c.args;
-  spec.in = pipeFds[0];
-  spec.out = testing::MemoryFile("stdout", "");
-  spec.console = testing::MemoryFile("stderr", "");
+  testing::ChildSpec setup;
+  setup.args = c.args;
+  setup.in = pipeFds[0];
+  setup.out = testing::MemoryFile("stdout", "");
+  setup.console = testing::MemoryFile("stderr", "");
   Outcome outcome;
   {
-    testing::ChildRun velta(spec);
+    testing::ChildRun velta(setup);
     pid_t feeder = StartFeeder(c, pipeFds[1]);
     close(pipeFds[1]);
     bool ready =
         c.signalAfterBytes == 0
             ? velta.WaitUntil(
                   [&] {
-                    return testing::HasWrittenBanner(spec.console) && BytesInPipe(pipeFds[0]) == 0;
+                    return testing::HasWrittenBanner(setup.console) && BytesInPipe(pipeFds[0]) == 0;
                   },
                   "velta took the fed bytes")
-            : velta.WaitUntil([&] { return testing::FileSize(spec.out) >= c.signalAfterBytes; },
+            : velta.WaitUntil([&] { return testing::FileSize(setup.out) >= c.signalAfterBytes; },
                               "the output reached its size");
     if (ready) kill(velta.Pid(), c.signal);
     outcome.exitCode = velta.Wait();
@@ -175,8 +175,8 @@ Outcome RunFedAndSignalled(const FaultCase& c) {
     waitpid(feeder, nullptr, 0);
   }
   close(pipeFds[0]);
-  outcome.out = testing::ReadAllAndClose(spec.out);
-  outcome.console = testing::ReadAllAndClose(spec.console);
+  outcome.out = testing::ReadAllAndClose(setup.out);
+  outcome.console = testing::ReadAllAndClose(setup.console);
   // The report of the same lines without a signal, long enough to hold the output.
   std::string lines = c.feedHead;
   if (c.feedEndless) lines += FeedLines(0, outcome.out.size() / FeedReportLine + 2);

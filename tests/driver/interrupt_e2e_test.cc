@@ -58,13 +58,13 @@ struct OnUnreadPipe {
     EXPECT_EQ(pipe2(fds, O_CLOEXEC), 0);
     readEnd = fds[0];
     capacity = static_cast<std::size_t>(fcntl(fds[1], F_SETPIPE_SZ, 4096));
-    ChildSpec spec;
-    spec.args = {"-v", "-i"};
-    spec.in = testing::MemoryFile("stdin", input);
-    spec.out = fds[1];
-    spec.console = console;
-    child = std::make_unique<ChildRun>(spec);
-    close(spec.in);
+    ChildSpec setup;
+    setup.args = {"-v", "-i"};
+    setup.in = testing::MemoryFile("stdin", input);
+    setup.out = fds[1];
+    setup.console = console;
+    child = std::make_unique<ChildRun>(setup);
+    close(setup.in);
     close(fds[1]);
   }
   ~OnUnreadPipe() { close(console); }
@@ -136,12 +136,12 @@ TEST(InterruptE2eTest, AnInterruptAsTheWriterClosesThePipeEndsWith255) {
   ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
   int console = testing::MemoryFile("stderr", "");
   int out = testing::MemoryFile("stdout", "");
-  ChildSpec spec;
-  spec.args = {"-v", "-i"};
-  spec.in = fds[0];
-  spec.out = out;
-  spec.console = console;
-  ChildRun child(spec);
+  ChildSpec setup;
+  setup.args = {"-v", "-i"};
+  setup.in = fds[0];
+  setup.out = out;
+  setup.console = console;
+  ChildRun child(setup);
   ASSERT_EQ(write(fds[1], "A\r\nB\r\n", 6), 6);
   ASSERT_TRUE(child.WaitUntil(
       [&] { return testing::HasWrittenBanner(console) && BytesInPipe(fds[0]) == 0; },

@@ -65,12 +65,12 @@ TEST(TerminalE2eTest, TheReportShowsEachLineAsItEnds) {
   terminal.Configure([](termios& modes) { cfmakeraw(&modes); });  // bytes shown as written
   int input[2];
   ASSERT_EQ(pipe2(input, O_CLOEXEC), 0);
-  ChildSpec spec;
-  spec.args = {"-v", "-i"};
-  spec.in = input[0];
-  spec.out = terminal.side;
-  spec.console = testing::MemoryFile("stderr", "");
-  ChildRun child(spec);
+  ChildSpec setup;
+  setup.args = {"-v", "-i"};
+  setup.in = input[0];
+  setup.out = terminal.side;
+  setup.console = testing::MemoryFile("stderr", "");
+  ChildRun child(setup);
   ASSERT_EQ(write(input[1], "A\r\nB\r\n", 6), 6);
   // A's line is shown while the input is still open: B's line ended A's group.
   std::string shown;
@@ -85,7 +85,7 @@ TEST(TerminalE2eTest, TheReportShowsEachLineAsItEnds) {
   EXPECT_EQ(child.Wait(), 0);
   EXPECT_EQ(shown + terminal.Shown(), Row("A") + Row("B"));
   close(input[0]);
-  EXPECT_EQ(testing::ReadAllAndClose(spec.console), testing::BannerLine);
+  EXPECT_EQ(testing::ReadAllAndClose(setup.console), testing::BannerLine);
 }
 
 struct TypedCase {
@@ -114,23 +114,23 @@ TEST(TerminalE2eTest, ALineGoesOnAfterACtrlDInItsMiddle) {
       modes.c_iflag &= ~static_cast<tcflag_t>(ICRNL);
       modes.c_lflag &= ~static_cast<tcflag_t>(ECHO);
     });
-    ChildSpec spec;
-    spec.args = {"-v", "-i"};
-    spec.in = terminal.side;
-    spec.out = testing::MemoryFile("stdout", "");
-    spec.console = testing::MemoryFile("stderr", "");
-    ChildRun child(spec);
+    ChildSpec setup;
+    setup.args = {"-v", "-i"};
+    setup.in = terminal.side;
+    setup.out = testing::MemoryFile("stdout", "");
+    setup.console = testing::MemoryFile("stderr", "");
+    ChildRun child(setup);
     for (const std::string& typed : c.typed) {
       ASSERT_TRUE(child.WaitUntil(
-          [&] { return testing::HasWrittenBanner(spec.console) && terminal.Unread() == 0; },
+          [&] { return testing::HasWrittenBanner(setup.console) && terminal.Unread() == 0; },
           "velta read what was typed"))
           << c.what;
       ASSERT_EQ(write(terminal.master, typed.data(), typed.size()),
                 static_cast<ssize_t>(typed.size()));
     }
     EXPECT_EQ(child.Wait(), 0) << c.what;
-    EXPECT_EQ(testing::ReadAllAndClose(spec.out), c.report) << c.what;
-    close(spec.console);
+    EXPECT_EQ(testing::ReadAllAndClose(setup.out), c.report) << c.what;
+    close(setup.console);
   }
 }
 

@@ -60,21 +60,21 @@ std::size_t FileSize(int fd) {
 
 bool HasWrittenBanner(int consoleFile) { return FileSize(consoleFile) >= BannerLine.size(); }
 
-ChildRun::ChildRun(const ChildSpec& spec)
+ChildRun::ChildRun(const ChildSpec& setup)
     : deadline_(std::chrono::steady_clock::now() + RunDeadline) {
   pid_ = fork();
   if (pid_ == 0) {
-    if (spec.ownProcessGroup) setpgid(0, 0);
-    dup2(spec.in, 0);
-    dup2(spec.out, 1);
-    dup2(spec.console, 2);
-    for (int fd : {spec.in, spec.out, spec.console})
+    if (setup.ownProcessGroup) setpgid(0, 0);
+    dup2(setup.in, 0);
+    dup2(setup.out, 1);
+    dup2(setup.console, 2);
+    for (int fd : {setup.in, setup.out, setup.console})
       if (fd > 2) close(fd);
-    if (spec.inChild) spec.inChild();
-    ExecVelta(spec.args);
+    if (setup.inChild) setup.inChild();
+    ExecVelta(setup.args);
   }
   // Set on both sides, so that the group exists whichever runs first.
-  if (spec.ownProcessGroup) setpgid(pid_, pid_);
+  if (setup.ownProcessGroup) setpgid(pid_, pid_);
 }
 
 ChildRun::~ChildRun() {
@@ -108,20 +108,20 @@ int ChildRun::Wait() {
 }
 
 RunResult RunVelta(const RunSpec& run) {
-  ChildSpec spec;
-  spec.args = run.args;
-  spec.in = MemoryFile("stdin", run.input);
-  spec.out = MemoryFile("stdout", "");
-  spec.console = MemoryFile("stderr", "");
-  spec.inChild = run.inChild;
+  ChildSpec setup;
+  setup.args = run.args;
+  setup.in = MemoryFile("stdin", run.input);
+  setup.out = MemoryFile("stdout", "");
+  setup.console = MemoryFile("stderr", "");
+  setup.inChild = run.inChild;
   RunResult result;
   {
-    ChildRun child(spec);
+    ChildRun child(setup);
     result.exitCode = child.Wait();
   }
-  close(spec.in);
-  result.out = ReadAllAndClose(spec.out);
-  result.console = ReadAllAndClose(spec.console);
+  close(setup.in);
+  result.out = ReadAllAndClose(setup.out);
+  result.console = ReadAllAndClose(setup.console);
   return result;
 }
 

@@ -52,7 +52,7 @@ struct ChildSpec {
 // velta running as a child, with the deadline of RunDeadline from its start.
 class ChildRun {
  public:
-  explicit ChildRun(const ChildSpec& spec);
+  explicit ChildRun(const ChildSpec& setup);
   ~ChildRun();  // a child still running is killed
   ChildRun(const ChildRun&) = delete;
   ChildRun& operator=(const ChildRun&) = delete;
