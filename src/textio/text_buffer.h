@@ -65,15 +65,6 @@ class TextBuffer {
     return at + blanks;
   }
 
-  // Makes room for count bytes at the end and returns where they start; the
-  // caller fills every one of them.
-  char* Extend(std::size_t count) {
-    Reserve(count);
-    char* at = bytes_ + length_;
-    length_ += count;
-    return at;
-  }
-
   std::string_view View() const { return std::string_view(bytes_, length_); }
   std::size_t size() const { return length_; }
   void Clear() { length_ = 0; }
