@@ -1,9 +1,9 @@
 #include "run_end/run_end.h"
 
-#include <cstdlib>
 #include <string_view>
 
 #include "textio/interrupt_signal.h"
+#include "textio/system_io.h"
 #include "textio/text_stream.h"
 
 namespace velta {
@@ -34,7 +34,7 @@ void SetProcessEnd(ProcessEnd end) { processEnd = end; }
 
 void EndProcess(int exitCode) {
   if (processEnd != nullptr) processEnd(exitCode);
-  std::_Exit(exitCode);
+  ExitProcessNow(exitCode);
 }
 
 void EndProgram(int exitCode) {

@@ -30,7 +30,8 @@ inline void CheckIo(ErrorSite site);
 [[noreturn]] void EndOnInterrupt();
 
 // The process end itself. Tests and fuzzers that run the program in-process
-// replace it (for example with one that throws); the default is _Exit.
+// replace it (for example with one that throws); the default ends the
+// process at once (ExitProcessNow).
 using ProcessEnd = void (*)(int exitCode);
 void SetProcessEnd(ProcessEnd end);
 [[noreturn]] void EndProcess(int exitCode);

@@ -1,17 +1,18 @@
-// Ctrl-C as the streams see it. The handler only counts the signal; the read
-// and write requests look at the count and leave InterruptPending, so the run
-// ends between lines and never from inside a stream step.
+// Ctrl-C as the streams see it. The system's handler (textio/system_io.h)
+// only counts it; the read and write requests look at the count and leave
+// InterruptPending, so the run ends between lines and never from inside a
+// stream step.
 #pragma once
 
-#include <csignal>
+#include <atomic>
 
 namespace velta {
 
-// The number of Ctrl-C seen, counted up to 2.
-extern volatile std::sig_atomic_t interruptRequested;
+// The number of Ctrl-C seen, counted up to 2. Lock-free, so a POSIX signal
+// handler and a Windows handler thread may both change it.
+extern std::atomic<int> interruptRequested;
 
-// SIGINT counted without restarting reads; SIGPIPE and SIGXFSZ ignored so
-// that their failures come back as error numbers.
-void InstallSignalHandling();
+// One more Ctrl-C, up to two: the second abandons a write that is stuck.
+void CountInterrupt();
 
 }  // namespace velta

@@ -1,16 +1,12 @@
 #include "textio/text_stream.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
 #include "textio/interrupt_signal.h"
 #include "textio/line_ends.h"
 #include "textio/line_scan.h"
+#include "textio/system_io.h"
 
 namespace velta {
 
@@ -20,28 +16,19 @@ TextStream inputStream;
 TextStream outputStream;
 TextStream consoleStream;
 
-namespace {
-
-bool IsRegularFile(int handle) {
-  struct stat info;
-  return fstat(handle, &info) == 0 && S_ISREG(info.st_mode);
-}
-
-}  // namespace
-
 // One read request. Returns false when no byte came: the data is exhausted,
 // or the request failed or saw a Ctrl-C and pendingIoError says which. Bytes
 // that came are read on; the next request acts on a Ctrl-C that came since.
 bool TextStream::Refill() {
   position_ = 0;
   end_ = 0;
-  ssize_t got = 0;
+  Transfer got;
   do {
     if (interruptRequested != 0) break;
-    got = read(handle_, buffer_, capacity_);
-  } while (got < 0 && errno == EINTR);
-  if (got > 0) {
-    end_ = static_cast<std::size_t>(got);
+    got = ReadRequest(handle_, buffer_, capacity_);
+  } while (got.error == RequestInterrupted);
+  if (got.bytes > 0) {
+    end_ = got.bytes;
     return true;
   }
   // A Ctrl-C that came while the request waited counts even when the request
@@ -50,8 +37,8 @@ bool TextStream::Refill() {
   // the run as a whole input would.
   if (interruptRequested != 0) {
     pendingIoError = InterruptPending;
-  } else if (got < 0) {
-    pendingIoError = errno;
+  } else if (got.error != 0) {
+    pendingIoError = got.error;
   }
   return false;
 }
@@ -82,32 +69,32 @@ bool TextStream::Refill() {
   return length;
 }
 
-// Hands size bytes to the descriptor. Pipes and devices that take part of a
+// Hands size bytes to the handle. Pipes and devices that take part of a
 // request get the rest; a regular file that stores less is full (101).
-void TextStream::WriteRequest(const char* bytes, std::size_t size) {
+void TextStream::HandOver(const char* bytes, std::size_t size) {
   while (size > 0) {
     // A first Ctrl-C lets the block go out whole (the next read request acts
     // on it, so the report ends at a line end); a second one gives up on a
-    // descriptor that takes nothing.
+    // handle that takes nothing.
     if (interruptRequested >= 2) {
       pendingIoError = InterruptPending;
       return;
     }
-    ssize_t put = write(handle_, bytes, size);
-    if (put < 0) {
-      if (errno == EINTR) continue;
+    Transfer put = WriteRequest(handle_, bytes, size);
+    bytes += put.bytes;
+    size -= put.bytes;
+    if (put.error == RequestInterrupted) continue;
+    if (put.error != 0) {
       // A file that takes nothing because the disk or its size limit is full
       // stored fewer bytes than it was handed, like a short write.
-      bool fileFull = regularFile_ && (errno == ENOSPC || errno == EFBIG);
-      pendingIoError = fileFull ? ErrorShortWrite : errno;
+      bool fileFull = regularFile_ && MeansFileFull(put.error);
+      pendingIoError = fileFull ? ErrorShortWrite : put.error;
       return;
     }
-    if (regularFile_ && static_cast<std::size_t>(put) < size) {
+    if (regularFile_ && size > 0) {
       pendingIoError = ErrorShortWrite;
       return;
     }
-    bytes += put;
-    size -= static_cast<std::size_t>(put);
   }
 }
 
@@ -126,7 +113,7 @@ void TextStream::Store(std::string_view bytes) {
   }
 }
 
-void AttachStream(TextStream& stream, int handle, StreamMode mode) {
+void AttachStream(TextStream& stream, SystemHandle handle, StreamMode mode) {
   stream.handle_ = handle;
   stream.mode_ = mode;
   stream.buffer_ = stream.openingBuffer_;
@@ -135,23 +122,25 @@ void AttachStream(TextStream& stream, int handle, StreamMode mode) {
   stream.end_ = 0;
   // A terminal shows each line as it ends. Any other device, /dev/null
   // included, takes whole buffers like a file or pipe.
-  stream.lineFlush_ = mode == StreamMode::Output && isatty(handle) == 1;
-  stream.regularFile_ = mode == StreamMode::Output && IsRegularFile(handle);
+  HandleKind kind = mode == StreamMode::Output ? KindOf(handle) : HandleKind::Other;
+  stream.lineFlush_ = kind == HandleKind::Terminal;
+  stream.regularFile_ = kind == HandleKind::File;
 }
 
 void OpenStandardStreams() {
-  InstallSignalHandling();
-  AttachStream(inputStream, STDIN_FILENO, StreamMode::Input);
-  AttachStream(outputStream, STDOUT_FILENO, StreamMode::Output);
+  PrepareProcess();
+  AttachStream(inputStream, StandardHandle(StandardChannel::Input), StreamMode::Input);
+  AttachStream(outputStream, StandardHandle(StandardChannel::Output), StreamMode::Output);
 }
 
 void OpenConsole(TextStream& stream) {
-  if (fcntl(STDERR_FILENO, F_GETFL) < 0) {
-    pendingIoError = errno;
+  SystemHandle console = StandardHandle(StandardChannel::Error);
+  if (int error = HandleError(console); error != 0) {
+    pendingIoError = error;
     stream.mode_ = StreamMode::Closed;
     return;
   }
-  AttachStream(stream, STDERR_FILENO, StreamMode::Output);
+  AttachStream(stream, console, StreamMode::Output);
   stream.lineFlush_ = true;  // the console is always shown line by line
 }
 
@@ -211,15 +200,16 @@ void WriteOut(TextStream& stream) {
   std::size_t waiting = stream.position_;
   stream.position_ = 0;
   if (waiting == 0 || stream.mode_ != StreamMode::Output) return;
-  stream.WriteRequest(stream.buffer_, waiting);
+  stream.HandOver(stream.buffer_, waiting);
 }
 
 void WriteBypassingBuffer(std::string_view bytes) {
+  SystemHandle output = StandardHandle(StandardChannel::Output);
   while (!bytes.empty()) {
-    ssize_t put = write(STDOUT_FILENO, bytes.data(), bytes.size());
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return;
-    bytes.remove_prefix(static_cast<std::size_t>(put));
+    Transfer put = WriteRequest(output, bytes.data(), bytes.size());
+    bytes.remove_prefix(put.bytes);
+    if (put.error == RequestInterrupted) continue;
+    if (put.error != 0 || put.bytes == 0) return;
   }
 }
 

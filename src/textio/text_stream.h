@@ -1,4 +1,4 @@
-// Buffered text streams on file descriptors: the only place where the program
+// Buffered text streams on system handles: the only place where the program
 // reads or writes bytes. Input lines end at a CR (an LF right after it belongs
 // to the line end; a lone LF is an ordinary byte) and the byte 1A hex ends the
 // input wherever it stands (line_ends.h). Output lines end with CR LF.
@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "textio/pending_io.h"
+#include "textio/system_io.h"
 #include "textio/text_buffer.h"
 
 namespace velta {
@@ -22,7 +23,7 @@ inline constexpr std::size_t StreamBufferSize = 10000;
 
 enum class StreamMode { Closed, Input, Output };
 
-// A buffered channel on one descriptor, for the stream functions below.
+// A buffered channel on one handle, for the stream functions below.
 class TextStream {
  public:
   // Output: true when every line end writes the buffer out, as on a terminal
@@ -34,7 +35,7 @@ class TextStream {
  private:
   static constexpr std::size_t OpeningBufferSize = 128;
 
-  friend void AttachStream(TextStream& stream, int handle, StreamMode mode);
+  friend void AttachStream(TextStream& stream, SystemHandle handle, StreamMode mode);
   friend void OpenConsole(TextStream& stream);
   friend void SetStreamBuffer(TextStream& stream, char* storage, std::size_t size);
   friend std::size_t ReadLine(TextStream& stream, char* text, std::size_t capacity);
@@ -48,9 +49,9 @@ class TextStream {
   std::size_t ReadLineAcrossBuffers(char* text, std::size_t capacity);
   void Store(std::string_view bytes);
   void EndLineBuiltApart(std::string_view line);
-  void WriteRequest(const char* bytes, std::size_t size);
+  void HandOver(const char* bytes, std::size_t size);
 
-  int handle_ = -1;
+  SystemHandle handle_ = -1;
   StreamMode mode_ = StreamMode::Closed;
   char* buffer_ = nullptr;
   std::size_t capacity_ = 0;
@@ -65,19 +66,19 @@ extern TextStream inputStream;
 extern TextStream outputStream;
 extern TextStream consoleStream;
 
-// Opens inputStream on fd 0 and outputStream on fd 1 and installs the signal
-// handling of the run (textio/interrupt_signal.h).
+// Opens inputStream on standard input and outputStream on standard output and
+// prepares the process for Ctrl-C and failed requests (textio/system_io.h).
 void OpenStandardStreams();
 
 // Opens the console, which is standard error, written out at every line end.
-// When fd 2 is not open the stream stays closed and pendingIoError holds the
-// error number (EBADF).
+// When it is not open the stream stays closed and pendingIoError holds the
+// system's error number for it.
 void OpenConsole(TextStream& stream);
 
-// Puts a stream on an open descriptor with a 128-byte opening buffer. An
+// Puts a stream on an open handle with a 128-byte opening buffer. An
 // output stream on a terminal is written out at every line end; on anything
 // else, /dev/null and other devices included, in whole buffers.
-void AttachStream(TextStream& stream, int handle, StreamMode mode);
+void AttachStream(TextStream& stream, SystemHandle handle, StreamMode mode);
 
 // Makes storage the stream's buffer; whatever the old buffer held is dropped.
 void SetStreamBuffer(TextStream& stream, char* storage, std::size_t size);
@@ -102,7 +103,7 @@ char* StartLine(TextStream& stream, char* apart);
 void EndLine(TextStream& stream, std::string_view line);
 
 // Writes one line and its CR LF: format(TextBuffer&) appends the line's bytes.
-// The bytes reach the descriptor in whole buffers, as if written one by one
+// The bytes reach the handle in whole buffers, as if written one by one
 // (the line is built in the buffer's free room, or near its end apart and
 // copied across); on a terminal and on the console the buffer is written out
 // at the line end. Writes nothing while something is pending.
@@ -119,7 +120,7 @@ inline void WriteLine(TextStream& stream, std::string_view text) {
   WriteLine(stream, [text](TextBuffer& line) { line.Append(text); });
 }
 
-// Hands the waiting bytes to the descriptor and empties the buffer, whatever
+// Hands the waiting bytes to the handle and empties the buffer, whatever
 // the outcome; a failure is left in pendingIoError.
 void WriteOut(TextStream& stream);
 

@@ -1,0 +1,62 @@
+// The operating system under the streams: the standard handles, one read or
+// write request, what a handle leads to, the Ctrl-C and the process end.
+// system_io_posix.cc and system_io_win32.cc implement it, one per build;
+// nothing else in the program knows which system it runs on.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace velta {
+
+// A file descriptor on POSIX, a HANDLE on Windows.
+using SystemHandle = std::intptr_t;
+
+enum class StandardChannel { Input, Output, Error };
+
+// The handle the process was started with; it may be closed or missing.
+SystemHandle StandardHandle(StandardChannel channel);
+
+enum class HandleKind {
+  File,      // a regular file: one that stores less than it is handed is full
+  Terminal,  // a terminal or console, shown to a person as lines end
+  Device,    // any other character device (/dev/null, NUL): may take part
+  Other,     // a pipe or socket: takes the rest of a request later
+};
+
+HandleKind KindOf(SystemHandle handle);
+
+// 0 when the handle is open, else the system's error number for it (EBADF on
+// POSIX, ERROR_INVALID_HANDLE on Windows for a missing one).
+int HandleError(SystemHandle handle);
+
+// What one request moved. error is 0, the system's error number, or
+// RequestInterrupted when a Ctrl-C cut the request short before anything moved.
+struct Transfer {
+  std::size_t bytes = 0;
+  int error = 0;
+};
+inline constexpr int RequestInterrupted = -2;
+
+// Up to size bytes; none and no error at the end of the data (on Windows a
+// pipe whose writer has gone is such an end).
+Transfer ReadRequest(SystemHandle handle, char* bytes, std::size_t size);
+
+// Hands up to size bytes over; a pipe or device may take fewer.
+Transfer WriteRequest(SystemHandle handle, const char* bytes, std::size_t size);
+
+// True for the error numbers of a file that cannot grow: the disk or the
+// file size limit is full.
+bool MeansFileFull(int error);
+
+// How the process meets what happens to it: Ctrl-C (and on Windows
+// Ctrl-Break) is counted in interruptRequested (textio/interrupt_signal.h)
+// instead of ending the process; a pipe whose reader has gone and a file past
+// its size limit fail their request with an error number instead of a
+// signal; a device failure fails its request at once instead of asking.
+void PrepareProcess();
+
+// Ends the process at once with exitCode; nothing else runs.
+[[noreturn]] void ExitProcessNow(int exitCode);
+
+}  // namespace velta

@@ -1,0 +1,130 @@
+// The Windows side of the system seam: the standard handles through ReadFile
+// and WriteFile, never the C runtime, so no byte is translated (no CR LF
+// change, no text-mode Ctrl-Z end); Ctrl-C and Ctrl-Break through a console
+// control handler.
+#include <windows.h>
+
+#include <atomic>
+
+#include "textio/interrupt_signal.h"
+#include "textio/system_io.h"
+
+namespace velta {
+
+namespace {
+
+HANDLE AsHandle(SystemHandle handle) { return reinterpret_cast<HANDLE>(handle); }
+
+bool IsMissing(HANDLE handle) { return handle == nullptr || handle == INVALID_HANDLE_VALUE; }
+
+// The request the main thread is in, so that the handler thread knows what it
+// may cut short: a read at the first Ctrl-C, a write only at the second (the
+// first lets a block go out whole, as on POSIX).
+enum Request { NoRequest, Reading, Writing };
+std::atomic<int> requestUnderway = NoRequest;
+HANDLE mainThread = nullptr;
+
+// True when a Ctrl-C calls for cutting the main thread's request short.
+bool RequestToCut() {
+  int seen = interruptRequested.load();
+  int request = requestUnderway.load();
+  return (request == Reading && seen >= 1) || (request == Writing && seen >= 2);
+}
+
+// The handler runs on a thread of its own while the main thread may be
+// blocked in a request. It cancels that request until the main thread has
+// left it: a cancel that comes just before the request starts finds nothing.
+void CutRequestShort() {
+  for (int tries = 0; tries < 200 && RequestToCut(); ++tries) {
+    CancelSynchronousIo(mainThread);
+    Sleep(5);
+  }
+}
+
+BOOL WINAPI RecordInterrupt(DWORD event) {
+  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
+  CountInterrupt();
+  CutRequestShort();
+  return TRUE;
+}
+
+// One request with the main thread's mark on it; a Ctrl-C already counted
+// when the mark is set is acted on before the request starts.
+template <typename Call>
+Transfer Request(Request kind, Call call) {
+  requestUnderway = kind;
+  DWORD moved = 0;
+  BOOL done = RequestToCut() ? FALSE : call(&moved);
+  DWORD error = done ? ERROR_SUCCESS : GetLastError();
+  if (!done && RequestToCut()) error = ERROR_OPERATION_ABORTED;
+  requestUnderway = NoRequest;
+  if (done) return {moved, 0};
+  if (error == ERROR_OPERATION_ABORTED) return {moved, RequestInterrupted};
+  return {moved, static_cast<int>(error)};
+}
+
+DWORD RequestSize(std::size_t size) {
+  return size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
+}
+
+}  // namespace
+
+SystemHandle StandardHandle(StandardChannel channel) {
+  DWORD which = STD_ERROR_HANDLE;
+  if (channel == StandardChannel::Input) which = STD_INPUT_HANDLE;
+  if (channel == StandardChannel::Output) which = STD_OUTPUT_HANDLE;
+  return reinterpret_cast<SystemHandle>(GetStdHandle(which));
+}
+
+HandleKind KindOf(SystemHandle handle) {
+  DWORD mode = 0;
+  if (IsMissing(AsHandle(handle))) return HandleKind::Other;
+  if (GetConsoleMode(AsHandle(handle), &mode)) return HandleKind::Terminal;
+  switch (GetFileType(AsHandle(handle))) {
+    case FILE_TYPE_DISK:
+      return HandleKind::File;
+    case FILE_TYPE_CHAR:
+      return HandleKind::Device;
+    default:
+      return HandleKind::Other;
+  }
+}
+
+int HandleError(SystemHandle handle) {
+  if (IsMissing(AsHandle(handle))) return ERROR_INVALID_HANDLE;
+  SetLastError(ERROR_SUCCESS);
+  if (GetFileType(AsHandle(handle)) != FILE_TYPE_UNKNOWN) return 0;
+  return static_cast<int>(GetLastError());
+}
+
+Transfer ReadRequest(SystemHandle handle, char* bytes, std::size_t size) {
+  Transfer got = Request(Reading, [&](DWORD* moved) {
+    return ReadFile(AsHandle(handle), bytes, RequestSize(size), moved, nullptr);
+  });
+  // The writer of a pipe has gone: the data is exhausted, as at a file's end.
+  if (got.error == ERROR_BROKEN_PIPE || got.error == ERROR_HANDLE_EOF) got.error = 0;
+  return got;
+}
+
+Transfer WriteRequest(SystemHandle handle, const char* bytes, std::size_t size) {
+  return Request(Writing, [&](DWORD* moved) {
+    return WriteFile(AsHandle(handle), bytes, RequestSize(size), moved, nullptr);
+  });
+}
+
+bool MeansFileFull(int error) {
+  return error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL;
+}
+
+void PrepareProcess() {
+  DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &mainThread, 0,
+                  FALSE, DUPLICATE_SAME_ACCESS);
+  SetConsoleCtrlHandler(RecordInterrupt, TRUE);
+  // A device failure (drive not ready, write-protected medium) fails its
+  // request at once instead of asking the user.
+  SetErrorMode(SEM_FAILCRITICALERRORS);
+}
+
+void ExitProcessNow(int exitCode) { ExitProcess(static_cast<UINT>(exitCode)); }
+
+}  // namespace velta
