@@ -8,6 +8,8 @@ set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
 set(VELTA_MINGW_TRIPLE x86_64-w64-mingw32)
+# GoogleTest's project also asks for a C compiler.
+find_program(CMAKE_C_COMPILER NAMES ${VELTA_MINGW_TRIPLE}-gcc-posix REQUIRED)
 find_program(CMAKE_CXX_COMPILER NAMES ${VELTA_MINGW_TRIPLE}-g++-posix REQUIRED)
 find_program(CMAKE_RC_COMPILER NAMES ${VELTA_MINGW_TRIPLE}-windres)
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "support/run_binary.h"
+#include "support/child_run.h"
 
 namespace velta {
 namespace {

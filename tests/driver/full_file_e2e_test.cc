@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "support/run_binary.h"
+#include "support/child_run.h"
 
 namespace velta {
 namespace {

@@ -15,7 +15,7 @@
 #include <memory>
 #include <string>
 
-#include "support/run_binary.h"
+#include "support/child_run.h"
 
 namespace velta {
 namespace {

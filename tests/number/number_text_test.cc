@@ -325,9 +325,10 @@ TEST(TruncateToIntegerDeathTest, MagnitudeOfTwoToThe31StopsWithError207) {
   char location[9];
   FormatLocation(ErrorSite::TruncateToInteger, location);
   // The child sends standard output to standard error, where the death test
-  // can see the run-time error line.
+  // can see the run-time error line. On Windows the death test reads it back
+  // in text mode, without the CR; the end-to-end tests hold the exact bytes.
   const std::string line =
-      "Runtime error 207 at " + std::string(location, sizeof location) + "\\.\r\n";
+      "Runtime error 207 at " + std::string(location, sizeof location) + "\\.\r?\n";
   for (double value : {2147483648.0, -2147483648.0, 1e10, -LargestMagnitude,
                        std::numeric_limits<double>::quiet_NaN()}) {
     EXPECT_EXIT(
