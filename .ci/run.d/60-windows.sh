@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# CI: the Windows build. Cross-builds velta.exe and the test binary with
+# MinGW-w64 (GoogleTest from its source package, warnings as errors), runs the
+# whole suite through Wine, packs the ZIP and checks what it holds, and runs
+# the packed velta.exe on the bundled example log.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+missing=()
+for package in g++-mingw-w64-x86-64-posix wine64 googletest groff-base unzip; do
+  dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+wine=/usr/lib/wine/wine64
+# Wine makes its prefix at the first run; made once here, before the build's
+# test discovery and the parallel tests start Wine.
+WINEDEBUG=-all "$wine" wineboot --init >/dev/null 2>&1
+
+jobs=$(nproc)
+build=build-windows
+CXXFLAGS="-Werror" cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
+  -DVELTA_WERROR=ON >/dev/null
+cmake --build "$build" -j"$jobs"
+ctest --test-dir "$build" --output-on-failure -j"$jobs"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+(cd "$build" && cpack -G ZIP -B "$work/packages" >/dev/null)
+zip=$work/packages/velta-1.3-windows-x86_64.zip
+[ -f "$zip" ] || { echo "FAIL: cpack made no $zip" >&2; exit 1; }
+listing=$(unzip -Z1 "$zip" | grep -v '/$' | sort | tr '\n' ' ')
+expected="velta-1.3-windows-x86_64/LICENSE velta-1.3-windows-x86_64/README.md velta-1.3-windows-x86_64/velta.exe velta-1.3-windows-x86_64/velta.txt "
+[ "$listing" = "$expected" ] || fail "the ZIP holds: $listing"
+
+unzip -q "$zip" -d "$work/unpacked"
+exe=$work/unpacked/velta-1.3-windows-x86_64/velta.exe
+status=0
+WINEDEBUG=-all "$wine" "$exe" <examples/activity.log >"$work/report" 2>"$work/console" || status=$?
+[ "$status" -eq 0 ] || fail "the packed velta.exe exited with $status"
+cmp -s "$work/report" examples/activity.report ||
+  fail "the packed velta.exe does not print examples/activity.report"
+printf 'VELTA v1.3 (3/6/92 WLM)\r\n' | cmp -s - "$work/console" ||
+  fail "the packed velta.exe wrote more than the banner to standard error"
+# No DLL beside it: the program is linked statically.
+imports=$(x86_64-w64-mingw32-objdump -p "$exe" | awk '/DLL Name:/ { print $3 }' | sort | tr '\n' ' ')
+case $imports in
+  *libstdc++* | *libgcc* | *libwinpthread*) fail "velta.exe needs DLLs: $imports" ;;
+esac
+grep -q 'NAME' "$work/unpacked/velta-1.3-windows-x86_64/velta.txt" ||
+  fail "velta.txt does not hold the manual page"
+
+[ "$failures" -eq 0 ] || exit 1
+echo "-- Windows: the suite passes under Wine; the ZIP holds velta.exe (imports: $imports), README.md, LICENSE, velta.txt"
