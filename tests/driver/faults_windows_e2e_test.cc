@@ -111,15 +111,15 @@ INSTANTIATE_TEST_SUITE_P(Table, FaultsWindowsE2eTest, ::testing::ValuesIn(FaultT
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A pipe whose reader has gone: the write fails with the system's code for
-// it, ERROR_NO_DATA (232) or ERROR_BROKEN_PIPE (109), and velta ends with that
-// code and its run-time error line, which cannot reach the pipe either.
+// it, ERROR_NO_DATA (232), and velta ends with that code; its run-time error
+// line cannot reach the pipe either.
 TEST(FaultsWindowsE2eTest, StdoutPipeWhoseReaderHasGone) {
   HANDLE in = TemporaryFile(DistinctGroups(3));
   HANDLE console = TemporaryFile();
   Handles handles{in, nullptr, console};
   StdoutPipeWithoutReader(handles);
   int exitCode = testing::RunWindowsChild({{"-v", "-i"}, in, handles.out, console});
-  EXPECT_TRUE(exitCode == ERROR_NO_DATA || exitCode == ERROR_BROKEN_PIPE) << exitCode;
+  EXPECT_EQ(exitCode, ERROR_NO_DATA);
   EXPECT_EQ(ReadAllAndClose(console), BannerLine);
   CloseHandle(handles.out);
   CloseHandle(in);
