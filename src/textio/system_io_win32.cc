@@ -63,6 +63,18 @@ Transfer Request(Request kind, Call call) {
   return {moved, static_cast<int>(error)};
 }
 
+// A console read that Ctrl-C cuts short can return before the handler thread
+// has counted the Ctrl-C: the count gets a moment before an empty read is
+// taken for the end of the data or tried again.
+void AwaitInterruptCount() {
+  for (int waited = 0; waited < 100 && interruptRequested.load() == 0; ++waited) Sleep(1);
+}
+
+bool IsConsole(HANDLE handle) {
+  DWORD mode = 0;
+  return GetConsoleMode(handle, &mode) != 0;
+}
+
 DWORD RequestSize(std::size_t size) {
   return size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
 }
@@ -77,9 +89,8 @@ SystemHandle StandardHandle(StandardChannel channel) {
 }
 
 HandleKind KindOf(SystemHandle handle) {
-  DWORD mode = 0;
   if (IsMissing(AsHandle(handle))) return HandleKind::Other;
-  if (GetConsoleMode(AsHandle(handle), &mode)) return HandleKind::Terminal;
+  if (IsConsole(AsHandle(handle))) return HandleKind::Terminal;
   switch (GetFileType(AsHandle(handle))) {
     case FILE_TYPE_DISK:
       return HandleKind::File;
@@ -103,6 +114,9 @@ Transfer ReadRequest(SystemHandle handle, char* bytes, std::size_t size) {
   });
   // The writer of a pipe has gone: the data is exhausted, as at a file's end.
   if (got.error == ERROR_BROKEN_PIPE || got.error == ERROR_HANDLE_EOF) got.error = 0;
+  bool cutShort = got.error == RequestInterrupted;
+  if (got.bytes == 0 && (cutShort || (got.error == 0 && IsConsole(AsHandle(handle)))))
+    AwaitInterruptCount();
   return got;
 }
 
