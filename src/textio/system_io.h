@@ -56,6 +56,14 @@ bool MeansFileFull(int error);
 // signal; a device failure fails its request at once instead of asking.
 void PrepareProcess();
 
+// How the run ends when a Ctrl-C cannot cut a blocked request short: on
+// Windows a read or a stuck write that no cancel ends (as under Wine) is
+// given up on, and end runs on the handler's thread while the main thread
+// waits inside the request. POSIX needs none: the signal always cuts the
+// request short.
+using InterruptEnd = void (*)();
+void SetInterruptEnd(InterruptEnd end);
+
 // Ends the process at once with exitCode; nothing else runs.
 [[noreturn]] void ExitProcessNow(int exitCode);
 

@@ -68,6 +68,8 @@ void PrepareProcess() {
   std::signal(SIGXFSZ, SIG_IGN);
 }
 
+void SetInterruptEnd(InterruptEnd) {}
+
 void ExitProcessNow(int exitCode) { _exit(exitCode); }
 
 }  // namespace velta

@@ -4,8 +4,6 @@
 // control handler.
 #include <windows.h>
 
-#include <atomic>
-
 #include "textio/interrupt_signal.h"
 #include "textio/system_io.h"
 
@@ -19,26 +17,59 @@ bool IsMissing(HANDLE handle) { return handle == nullptr || handle == INVALID_HA
 
 // The request the main thread is in, so that the handler thread knows what it
 // may cut short: a read at the first Ctrl-C, a write only at the second (the
-// first lets a block go out whole, as on POSIX).
+// first lets a block go out whole, as on POSIX). The main thread marks and
+// clears it, and the handler thread reads it and cancels, under requestLock:
+// a cancel meant for one request never lands on the next.
 enum Request { NoRequest, Reading, Writing };
-std::atomic<int> requestUnderway = NoRequest;
+SRWLOCK requestLock = SRWLOCK_INIT;
+Request requestUnderway = NoRequest;
 HANDLE mainThread = nullptr;
+DWORD mainThreadId = 0;
+InterruptEnd interruptEnd = nullptr;
 
-// True when a Ctrl-C calls for cutting the main thread's request short.
-bool RequestToCut() {
+// How long the handler cancels a request before it gives up on cancelling.
+constexpr ULONGLONG CancelMilliseconds = 250;
+
+class RequestLockHeld {
+ public:
+  RequestLockHeld() { AcquireSRWLockExclusive(&requestLock); }
+  ~RequestLockHeld() { ReleaseSRWLockExclusive(&requestLock); }
+  RequestLockHeld(const RequestLockHeld&) = delete;
+  RequestLockHeld& operator=(const RequestLockHeld&) = delete;
+};
+
+// True when the Ctrl-C seen so far call for cutting a request short.
+bool CountCutsShort(Request kind) {
   int seen = interruptRequested.load();
-  int request = requestUnderway.load();
-  return (request == Reading && seen >= 1) || (request == Writing && seen >= 2);
+  return (kind == Reading && seen >= 1) || (kind == Writing && seen >= 2);
+}
+
+// The same for the main thread's request; with requestLock held.
+bool RequestToCut() { return CountCutsShort(requestUnderway); }
+
+void MarkRequest(Request kind) {
+  RequestLockHeld held;
+  requestUnderway = kind;
 }
 
 // The handler runs on a thread of its own while the main thread may be
 // blocked in a request. It cancels that request until the main thread has
 // left it: a cancel that comes just before the request starts finds nothing.
+// A request that no cancel ends (Wine cannot cancel a read of a Linux pipe)
+// is given up on: the run ends from here, with the lock held so that the
+// main thread takes no further step. The main thread is then inside a read
+// or a stuck write, so the report buffer holds whole lines only.
 void CutRequestShort() {
-  for (int tries = 0; tries < 200 && RequestToCut(); ++tries) {
+  ULONGLONG deadline = GetTickCount64() + CancelMilliseconds;
+  AcquireSRWLockExclusive(&requestLock);
+  while (RequestToCut()) {
+    if (GetTickCount64() >= deadline && interruptEnd != nullptr) interruptEnd();
     CancelSynchronousIo(mainThread);
+    ReleaseSRWLockExclusive(&requestLock);
     Sleep(5);
+    AcquireSRWLockExclusive(&requestLock);
   }
+  ReleaseSRWLockExclusive(&requestLock);
 }
 
 BOOL WINAPI RecordInterrupt(DWORD event) {
@@ -48,16 +79,25 @@ BOOL WINAPI RecordInterrupt(DWORD event) {
   return TRUE;
 }
 
-// One request with the main thread's mark on it; a Ctrl-C already counted
-// when the mark is set is acted on before the request starts.
+// One request. On the main thread it carries the mark, and a Ctrl-C already
+// counted when the mark is set is acted on before the request starts; the
+// handler thread's own requests, when it ends the run, carry none.
 template <typename Call>
 Transfer Request(Request kind, Call call) {
-  requestUnderway = kind;
   DWORD moved = 0;
-  BOOL done = RequestToCut() ? FALSE : call(&moved);
-  DWORD error = done ? ERROR_SUCCESS : GetLastError();
-  if (!done && RequestToCut()) error = ERROR_OPERATION_ABORTED;
-  requestUnderway = NoRequest;
+  if (GetCurrentThreadId() != mainThreadId) {
+    if (call(&moved)) return {moved, 0};
+    return {moved, static_cast<int>(GetLastError())};
+  }
+  MarkRequest(kind);
+  BOOL done = FALSE;
+  DWORD error = ERROR_OPERATION_ABORTED;
+  if (!CountCutsShort(kind)) {
+    done = call(&moved);
+    error = done ? ERROR_SUCCESS : GetLastError();
+  }
+  if (!done && CountCutsShort(kind)) error = ERROR_OPERATION_ABORTED;
+  MarkRequest(NoRequest);
   if (done) return {moved, 0};
   if (error == ERROR_OPERATION_ABORTED) return {moved, RequestInterrupted};
   return {moved, static_cast<int>(error)};
@@ -131,13 +171,18 @@ bool MeansFileFull(int error) {
 }
 
 void PrepareProcess() {
+  // Once per process: a second handler would count each Ctrl-C twice.
+  if (mainThread != nullptr) return;
   DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &mainThread, 0,
                   FALSE, DUPLICATE_SAME_ACCESS);
+  mainThreadId = GetCurrentThreadId();
   SetConsoleCtrlHandler(RecordInterrupt, TRUE);
   // A device failure (drive not ready, write-protected medium) fails its
   // request at once instead of asking the user.
-  SetErrorMode(SEM_FAILCRITICALERRORS);
+  SetErrorMode(GetErrorMode() | SEM_FAILCRITICALERRORS);
 }
+
+void SetInterruptEnd(InterruptEnd end) { interruptEnd = end; }
 
 void ExitProcessNow(int exitCode) { ExitProcess(static_cast<UINT>(exitCode)); }
 

@@ -208,7 +208,8 @@ void WriteBypassingBuffer(std::string_view bytes) {
   while (!bytes.empty()) {
     Transfer put = WriteRequest(output, bytes.data(), bytes.size());
     bytes.remove_prefix(put.bytes);
-    if (put.error == RequestInterrupted) continue;
+    // A second Ctrl-C gives up on the line, as on a stuck report block.
+    if (put.error == RequestInterrupted && interruptRequested < 2) continue;
     if (put.error != 0 || put.bytes == 0) return;
   }
 }

@@ -79,9 +79,19 @@ int RunWindowsChild(const WindowsChildSpec& spec) {
   startup.hStdOutput = spec.out;
   startup.hStdError = spec.console;
   PROCESS_INFORMATION child = {};
-  if (!CreateProcessA(application.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                      &startup, &child)) {
-    ADD_FAILURE() << "cannot start " << application << ": error " << GetLastError();
+  // Wine under heavy load now and then fails to start a process with
+  // ERROR_INTERNAL_ERROR; a second try starts it.
+  BOOL started = FALSE;
+  DWORD error = 0;
+  for (int tries = 0; tries < 5 && !started; ++tries) {
+    started = CreateProcessA(application.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                             nullptr, &startup, &child);
+    error = started ? 0 : GetLastError();
+    if (error != ERROR_INTERNAL_ERROR) break;
+    Sleep(100);
+  }
+  if (!started) {
+    ADD_FAILURE() << "cannot start " << application << ": error " << error;
     return -1;
   }
   CloseHandle(child.hThread);
