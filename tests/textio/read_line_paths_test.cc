@@ -4,15 +4,13 @@
 // the lines ReadLine yields are held to a plain byte-by-byte reading of the
 // rules, over random inputs full of CR, LF, end marks, long lines and lines
 // that cross the buffer's end, for several buffer sizes.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <random>
 #include <string>
 #include <vector>
 
+#include "support/scratch_file.h"
 #include "textio/line_ends.h"
 #include "textio/line_scan.h"
 #include "textio/pending_io.h"
@@ -57,18 +55,16 @@ std::vector<std::string> PlainLines(const std::string& data) {
 }
 
 std::vector<std::string> StreamLines(const std::string& data, std::size_t bufferSize) {
-  int fd = memfd_create("input", 0);
-  EXPECT_EQ(write(fd, data.data(), data.size()), static_cast<ssize_t>(data.size()));
-  lseek(fd, 0, SEEK_SET);
+  SystemHandle file = testing::ScratchFile(data);
   TextStream stream;
-  AttachStream(stream, fd, StreamMode::Input);
+  AttachStream(stream, file, StreamMode::Input);
   std::vector<char> storage(bufferSize);
   SetStreamBuffer(stream, storage.data(), storage.size());
   std::vector<std::string> lines;
   char text[Capacity];
   while (!AtEnd(stream)) lines.emplace_back(text, ReadLine(stream, text, Capacity));
   EXPECT_EQ(pendingIoError, 0);
-  close(fd);
+  testing::CloseScratchFile(file);
   return lines;
 }
 

@@ -1,37 +1,28 @@
 #include "textio/text_stream.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <sys/mman.h>
-#include <termios.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "support/scratch_file.h"
 #include "textio/pending_io.h"
 #include "textio/text_buffer.h"
 
 namespace velta {
 namespace {
 
-int FileWith(const std::string& bytes) {
-  int fd = memfd_create("input", 0);
-  EXPECT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-  lseek(fd, 0, SEEK_SET);
-  return fd;
-}
+using testing::CloseScratchFile;
+using testing::ScratchFile;
 
 // The lines a reader gets with the driver's loop: one read, then read while
 // not at the end.
 std::vector<std::string> ReadAllLines(const std::string& bytes, std::size_t bufferSize,
                                       std::size_t capacity) {
-  int fd = FileWith(bytes);
+  SystemHandle file = ScratchFile(bytes);
   TextStream stream;
-  AttachStream(stream, fd, StreamMode::Input);
+  AttachStream(stream, file, StreamMode::Input);
   std::vector<char> storage(bufferSize);
   SetStreamBuffer(stream, storage.data(), storage.size());
   std::vector<std::string> lines;
@@ -40,7 +31,7 @@ std::vector<std::string> ReadAllLines(const std::string& bytes, std::size_t buff
     std::size_t length = ReadLine(stream, text, capacity);
     lines.emplace_back(text, length);
   } while (!AtEnd(stream));
-  close(fd);
+  CloseScratchFile(file);
   return lines;
 }
 
@@ -85,29 +76,16 @@ TEST(TextStreamTest, LinesAreTheSameWhateverTheBufferSize) {
 }
 
 TEST(TextStreamTest, AtEndDoesNotPassOverAnEmptyLastLine) {
-  int fd = FileWith("abc\r\n\r\n");
+  SystemHandle file = ScratchFile("abc\r\n\r\n");
   TextStream stream;
-  AttachStream(stream, fd, StreamMode::Input);
+  AttachStream(stream, file, StreamMode::Input);
   char text[80];
   EXPECT_EQ(ReadLine(stream, text, 80), 3u);
   EXPECT_FALSE(AtEnd(stream));
   EXPECT_EQ(ReadLine(stream, text, 80), 0u);
   EXPECT_TRUE(AtEnd(stream));
   EXPECT_TRUE(AtEnd(stream));  // a later look asks again and still finds the end
-  close(fd);
-}
-
-TEST(TextStreamTest, AFailedReadIsLeftPending) {
-  int fd = open("/", O_RDONLY | O_DIRECTORY);
-  TextStream stream;
-  AttachStream(stream, fd, StreamMode::Input);
-  char text[80];
-  pendingIoError = 0;
-  EXPECT_EQ(ReadLine(stream, text, 80), 0u);
-  EXPECT_EQ(pendingIoError, EISDIR);
-  EXPECT_FALSE(AtEnd(stream));  // nothing is looked at while an error is pending
-  pendingIoError = 0;
-  close(fd);
+  CloseScratchFile(file);
 }
 
 // The file's size after each line if every byte were stored one by one into a
@@ -134,12 +112,12 @@ struct Written {
   std::vector<std::size_t> sizes;  // the file's size after each line
 };
 
-// The lines written to a memory file through a buffer of bufferSize, each
+// The lines written to a file through a buffer of bufferSize, each
 // formatted by appends of at most 7 bytes (as the report's fields are).
 Written WrittenThrough(std::size_t bufferSize, const std::vector<std::string>& lines) {
-  int fd = memfd_create("output", 0);
+  SystemHandle file = ScratchFile();
   TextStream stream;
-  AttachStream(stream, fd, StreamMode::Output);
+  AttachStream(stream, file, StreamMode::Output);
   EXPECT_FALSE(stream.WritesOutEachLine());
   std::vector<char> storage(bufferSize);
   SetStreamBuffer(stream, storage.data(), storage.size());
@@ -148,13 +126,11 @@ Written WrittenThrough(std::size_t bufferSize, const std::vector<std::string>& l
     WriteLine(stream, [&line](TextBuffer& text) {
       for (std::size_t at = 0; at < line.size(); at += 7) text.Append(line.substr(at, 7));
     });
-    written.sizes.push_back(static_cast<std::size_t>(lseek(fd, 0, SEEK_END)));
+    written.sizes.push_back(testing::ScratchFileSize(file));
   }
   WriteOut(stream);
-  written.bytes.resize(static_cast<std::size_t>(lseek(fd, 0, SEEK_END)));
-  EXPECT_EQ(pread(fd, written.bytes.data(), written.bytes.size(), 0),
-            static_cast<ssize_t>(written.bytes.size()));
-  close(fd);
+  written.bytes = testing::ScratchFileBytes(file);
+  CloseScratchFile(file);
   return written;
 }
 
@@ -204,73 +180,6 @@ TEST(TextStreamTest, LinesLongerThanTheBufferGoOutInWholeBuffers) {
     EXPECT_EQ(written.bytes, WithLineEnds(lines)) << bufferSize;
     EXPECT_EQ(written.sizes, SizesOfWholeBuffers(bufferSize, lines)) << bufferSize;
   }
-}
-
-// A terminal is written out at every line end; any other device, /dev/null
-// among them, takes whole buffers as a file does.
-TEST(TextStreamTest, OnlyATerminalIsWrittenOutAtEachLineEnd) {
-  int master = posix_openpt(O_RDWR | O_NOCTTY);
-  ASSERT_GE(master, 0);
-  ASSERT_EQ(grantpt(master), 0);
-  ASSERT_EQ(unlockpt(master), 0);
-  int terminal = open(ptsname(master), O_WRONLY | O_NOCTTY);
-  ASSERT_GE(terminal, 0);
-  struct termios raw;
-  ASSERT_EQ(tcgetattr(terminal, &raw), 0);
-  cfmakeraw(&raw);  // the bytes as written, no LF made into CR LF
-  ASSERT_EQ(tcsetattr(terminal, TCSANOW, &raw), 0);
-  int devNull = open("/dev/null", O_WRONLY);
-  for (int fd : {terminal, devNull}) {
-    TextStream stream;
-    AttachStream(stream, fd, StreamMode::Output);
-    std::vector<char> storage(StreamBufferSize);
-    SetStreamBuffer(stream, storage.data(), storage.size());
-    bool isTerminal = fd == terminal;
-    EXPECT_EQ(stream.WritesOutEachLine(), isTerminal);
-    WriteLine(stream, "abc");
-    EXPECT_EQ(stream.BytesWaiting(), isTerminal ? 0u : 5u);
-    WriteLine(stream, [](TextBuffer& line) { line.Append("defg"); });
-    EXPECT_EQ(stream.BytesWaiting(), isTerminal ? 0u : 11u);
-  }
-  // The terminal may hand the lines over in pieces; a second at most.
-  std::string shown;
-  char chunk[16];
-  for (int tries = 0; shown.size() < 11 && tries < 100; ++tries) {
-    pollfd ready = {master, POLLIN, 0};
-    if (poll(&ready, 1, 10) == 1) shown.append(chunk, read(master, chunk, sizeof chunk));
-  }
-  EXPECT_EQ(shown, "abc\r\ndefg\r\n");
-  close(devNull);
-  close(terminal);
-  close(master);
-}
-
-TEST(TextStreamTest, TheConsoleIsWrittenOutAtEachLineEnd) {
-  int saved = dup(STDERR_FILENO);
-  int file = memfd_create("console", 0);
-  dup2(file, STDERR_FILENO);
-  TextStream console;
-  OpenConsole(console);
-  WriteLine(console, "banner");
-  EXPECT_EQ(console.BytesWaiting(), 0u);
-  EXPECT_EQ(lseek(file, 0, SEEK_END), 8);
-  dup2(saved, STDERR_FILENO);
-  close(saved);
-  close(file);
-}
-
-TEST(TextStreamTest, AFailedWriteIsLeftPendingAndLaterWritesAddNothing) {
-  int fd = open("/dev/full", O_WRONLY);
-  TextStream stream;
-  AttachStream(stream, fd, StreamMode::Output);
-  pendingIoError = 0;
-  WriteLine(stream, "abc");
-  WriteOut(stream);
-  EXPECT_EQ(pendingIoError, ENOSPC);
-  WriteLine(stream, "more");
-  EXPECT_EQ(stream.BytesWaiting(), 0u);
-  pendingIoError = 0;
-  close(fd);
 }
 
 }  // namespace

@@ -1,0 +1,103 @@
+// The streams on what only POSIX has: a directory, a pseudo-terminal,
+// /dev/null and /dev/full, and standard error moved with dup2.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/mman.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "textio/pending_io.h"
+#include "textio/text_buffer.h"
+#include "textio/text_stream.h"
+
+namespace velta {
+namespace {
+
+TEST(TextStreamTest, AFailedReadIsLeftPending) {
+  int fd = open("/", O_RDONLY | O_DIRECTORY);
+  TextStream stream;
+  AttachStream(stream, fd, StreamMode::Input);
+  char text[80];
+  pendingIoError = 0;
+  EXPECT_EQ(ReadLine(stream, text, 80), 0u);
+  EXPECT_EQ(pendingIoError, EISDIR);
+  EXPECT_FALSE(AtEnd(stream));  // nothing is looked at while an error is pending
+  pendingIoError = 0;
+  close(fd);
+}
+
+// A terminal is written out at every line end; any other device, /dev/null
+// among them, takes whole buffers as a file does.
+TEST(TextStreamTest, OnlyATerminalIsWrittenOutAtEachLineEnd) {
+  int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  int terminal = open(ptsname(master), O_WRONLY | O_NOCTTY);
+  ASSERT_GE(terminal, 0);
+  struct termios raw;
+  ASSERT_EQ(tcgetattr(terminal, &raw), 0);
+  cfmakeraw(&raw);  // the bytes as written, no LF made into CR LF
+  ASSERT_EQ(tcsetattr(terminal, TCSANOW, &raw), 0);
+  int devNull = open("/dev/null", O_WRONLY);
+  for (int fd : {terminal, devNull}) {
+    TextStream stream;
+    AttachStream(stream, fd, StreamMode::Output);
+    std::vector<char> storage(StreamBufferSize);
+    SetStreamBuffer(stream, storage.data(), storage.size());
+    bool isTerminal = fd == terminal;
+    EXPECT_EQ(stream.WritesOutEachLine(), isTerminal);
+    WriteLine(stream, "abc");
+    EXPECT_EQ(stream.BytesWaiting(), isTerminal ? 0u : 5u);
+    WriteLine(stream, [](TextBuffer& line) { line.Append("defg"); });
+    EXPECT_EQ(stream.BytesWaiting(), isTerminal ? 0u : 11u);
+  }
+  // The terminal may hand the lines over in pieces; a second at most.
+  std::string shown;
+  char chunk[16];
+  for (int tries = 0; shown.size() < 11 && tries < 100; ++tries) {
+    pollfd ready = {master, POLLIN, 0};
+    if (poll(&ready, 1, 10) == 1) shown.append(chunk, read(master, chunk, sizeof chunk));
+  }
+  EXPECT_EQ(shown, "abc\r\ndefg\r\n");
+  close(devNull);
+  close(terminal);
+  close(master);
+}
+
+TEST(TextStreamTest, TheConsoleIsWrittenOutAtEachLineEnd) {
+  int saved = dup(STDERR_FILENO);
+  int file = memfd_create("console", 0);
+  dup2(file, STDERR_FILENO);
+  TextStream console;
+  OpenConsole(console);
+  WriteLine(console, "banner");
+  EXPECT_EQ(console.BytesWaiting(), 0u);
+  EXPECT_EQ(lseek(file, 0, SEEK_END), 8);
+  dup2(saved, STDERR_FILENO);
+  close(saved);
+  close(file);
+}
+
+TEST(TextStreamTest, AFailedWriteIsLeftPendingAndLaterWritesAddNothing) {
+  int fd = open("/dev/full", O_WRONLY);
+  TextStream stream;
+  AttachStream(stream, fd, StreamMode::Output);
+  pendingIoError = 0;
+  WriteLine(stream, "abc");
+  WriteOut(stream);
+  EXPECT_EQ(pendingIoError, ENOSPC);
+  WriteLine(stream, "more");
+  EXPECT_EQ(stream.BytesWaiting(), 0u);
+  pendingIoError = 0;
+  close(fd);
+}
+
+}  // namespace
+}  // namespace velta

@@ -1,0 +1,87 @@
+// The streams on what Windows hands a program: a handle open for writing
+// only, one open for reading only, the NUL device, and standard error set
+// with SetStdHandle.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "support/windows_run.h"
+#include "textio/pending_io.h"
+#include "textio/text_buffer.h"
+#include "textio/text_stream.h"
+
+namespace velta {
+namespace {
+
+SystemHandle AsSystemHandle(HANDLE handle) { return reinterpret_cast<SystemHandle>(handle); }
+
+TEST(TextStreamWindowsTest, AFailedReadIsLeftPending) {
+  HANDLE file = testing::TemporaryFile("", GENERIC_WRITE);
+  TextStream stream;
+  AttachStream(stream, AsSystemHandle(file), StreamMode::Input);
+  char text[80];
+  pendingIoError = 0;
+  EXPECT_EQ(ReadLine(stream, text, 80), 0u);
+  EXPECT_EQ(pendingIoError, ERROR_ACCESS_DENIED);
+  EXPECT_FALSE(AtEnd(stream));  // nothing is looked at while an error is pending
+  pendingIoError = 0;
+  CloseHandle(file);
+}
+
+TEST(TextStreamWindowsTest, AFailedWriteIsLeftPendingAndLaterWritesAddNothing) {
+  HANDLE file = testing::TemporaryFile("", GENERIC_READ);
+  TextStream stream;
+  AttachStream(stream, AsSystemHandle(file), StreamMode::Output);
+  pendingIoError = 0;
+  WriteLine(stream, "abc");
+  WriteOut(stream);
+  EXPECT_EQ(pendingIoError, ERROR_ACCESS_DENIED);
+  WriteLine(stream, "more");
+  EXPECT_EQ(stream.BytesWaiting(), 0u);
+  pendingIoError = 0;
+  CloseHandle(file);
+}
+
+// NUL is a character device but no console: it takes whole buffers, as a
+// file does, and is not written out at each line end.
+TEST(TextStreamWindowsTest, TheNulDeviceTakesWholeBuffers) {
+  HANDLE nul = CreateFileA("NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(nul, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(KindOf(AsSystemHandle(nul)), HandleKind::Device);
+  TextStream stream;
+  AttachStream(stream, AsSystemHandle(nul), StreamMode::Output);
+  std::vector<char> storage(StreamBufferSize);
+  SetStreamBuffer(stream, storage.data(), storage.size());
+  EXPECT_FALSE(stream.WritesOutEachLine());
+  WriteLine(stream, "abc");
+  EXPECT_EQ(stream.BytesWaiting(), 5u);
+  pendingIoError = 0;
+  WriteOut(stream);
+  EXPECT_EQ(pendingIoError, 0);
+  CloseHandle(nul);
+}
+
+TEST(TextStreamWindowsTest, TheConsoleIsStandardErrorWrittenOutAtEachLineEnd) {
+  HANDLE saved = GetStdHandle(STD_ERROR_HANDLE);
+  HANDLE file = testing::TemporaryFile();
+  SetStdHandle(STD_ERROR_HANDLE, file);
+  TextStream console;
+  pendingIoError = 0;
+  OpenConsole(console);
+  WriteLine(console, "banner");
+  EXPECT_EQ(console.BytesWaiting(), 0u);
+  EXPECT_EQ(testing::ReadAllAndClose(file), "banner\r\n");
+  // With no standard error at all, the console stays closed with error 6.
+  SetStdHandle(STD_ERROR_HANDLE, nullptr);
+  TextStream missing;
+  OpenConsole(missing);
+  EXPECT_EQ(pendingIoError, ERROR_INVALID_HANDLE);
+  pendingIoError = 0;
+  SetStdHandle(STD_ERROR_HANDLE, saved);
+}
+
+}  // namespace
+}  // namespace velta
