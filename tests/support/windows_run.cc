@@ -68,16 +68,16 @@ std::string ReadAllAndClose(HANDLE file) {
   return contents;
 }
 
-int RunWindowsChild(const WindowsChildSpec& spec) {
+int RunWindowsChild(const WindowsChildSpec& setup) {
   std::string application = VeltaPath();
   std::string line = "velta";
-  for (const std::string& arg : spec.args) AppendQuoted(line, arg);
+  for (const std::string& arg : setup.args) AppendQuoted(line, arg);
   STARTUPINFOA startup = {};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = spec.in;
-  startup.hStdOutput = spec.out;
-  startup.hStdError = spec.console;
+  startup.hStdInput = setup.in;
+  startup.hStdOutput = setup.out;
+  startup.hStdError = setup.console;
   PROCESS_INFORMATION child = {};
   // Wine under heavy load now and then fails to start a process with
   // ERROR_INTERNAL_ERROR; a second try starts it.
@@ -108,12 +108,12 @@ int RunWindowsChild(const WindowsChildSpec& spec) {
 }
 
 RunResult RunVelta(std::string input, std::vector<std::string> args) {
-  WindowsChildSpec spec{std::move(args), TemporaryFile(input), TemporaryFile(), TemporaryFile()};
+  WindowsChildSpec setup{std::move(args), TemporaryFile(input), TemporaryFile(), TemporaryFile()};
   RunResult result;
-  result.exitCode = RunWindowsChild(spec);
-  CloseHandle(spec.in);
-  result.out = ReadAllAndClose(spec.out);
-  result.console = ReadAllAndClose(spec.console);
+  result.exitCode = RunWindowsChild(setup);
+  CloseHandle(setup.in);
+  result.out = ReadAllAndClose(setup.out);
+  result.console = ReadAllAndClose(setup.console);
   return result;
 }
 

@@ -29,6 +29,6 @@ struct WindowsChildSpec {
 
 // Runs velta.exe to its end and gives its exit code; at the deadline it is
 // ended and the test fails.
-int RunWindowsChild(const WindowsChildSpec& spec);
+int RunWindowsChild(const WindowsChildSpec& setup);
 
 }  // namespace velta::testing
