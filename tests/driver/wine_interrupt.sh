@@ -44,6 +44,18 @@ size_at_least() { [ -e "$1" ] && [ "$(stat -c %s "$1")" -ge "$2" ]; }
 waits_on_pipe() { grep -qs "pipe_$1" /proc/"$run"/task/*/wchan; }
 ends_within_deadline() { ! kill -0 "$run" 2>/dev/null; }
 
+# After the last Ctrl-C of a case: the run ends, killed at the deadline if it
+# does not, and its exit code is 255.
+ends_with_255() {
+  local status=0
+  await ends_within_deadline || {
+    fail "$1: still running 30 s after the Ctrl-C"
+    kill -KILL "$run"
+  }
+  wait "$run" || status=$?
+  [ "$status" -eq 255 ] || fail "$1: exit code $status, not 255"
+}
+
 # Endless one-line groups with 12-byte keys, "G" and 11 digits; -v -i gives
 # 44 bytes per report line.
 report_lines() {
@@ -58,9 +70,7 @@ long_run() {
   run=$!
   await size_at_least out 20000 || fail "long run: no 20000 bytes of report in 30 s"
   kill -INT "$run"
-  local status=0
-  wait "$run" || status=$?
-  [ "$status" -eq 255 ] || fail "long run: exit code $status, not 255"
+  ends_with_255 "long run"
   cmp -s console banner || fail "long run: the console holds more than the banner"
   local size
   size=$(stat -c %s out)
@@ -78,13 +88,7 @@ blocked_read() {
   await size_at_least console 1 && await waits_on_pipe read ||
     fail "read: velta did not come to wait on the pipe"
   kill -INT "$run"
-  await ends_within_deadline || {
-    fail "read: still running 30 s after Ctrl-C"
-    kill -KILL "$run"
-  }
-  local status=0
-  wait "$run" || status=$?
-  [ "$status" -eq 255 ] || fail "read: exit code $status, not 255"
+  ends_with_255 read
   [ "$(cat out)" = "       0.0      0.00      1   A"$'\r' ] || fail "read: the report is not A's line"
   exec 3>&-
   rm -f feed out console
@@ -101,13 +105,7 @@ stuck_write() {
   sleep 0.5
   kill -0 "$run" 2>/dev/null || fail "write: the first Ctrl-C gave up the waiting write"
   kill -INT "$run"
-  await ends_within_deadline || {
-    fail "write: still running 30 s after the second Ctrl-C"
-    kill -KILL "$run"
-  }
-  local status=0
-  wait "$run" || status=$?
-  [ "$status" -eq 255 ] || fail "write: exit code $status, not 255"
+  ends_with_255 write
   # What reached the pipe is the start of the report, cut in the given-up write.
   dd if=sink of=out bs=65536 iflag=nonblock 2>/dev/null || true
   local size
