@@ -32,6 +32,9 @@ bool ApplyParameter(std::string_view parameter, Options& options, std::string_vi
       options.excludeIo = false;
       options.combineSingles = false;
       return true;
+    case 'U':
+      options.unsortedInput = true;
+      return true;
     default:
       return false;
   }

@@ -1,5 +1,6 @@
 // The command-line options. Parameters act strictly in order, so a later one
-// can undo an earlier one: -s clears -i and -j given before it.
+// can undo an earlier one: -s clears -i and -j given before it. -u sets a flag
+// of its own and touches no other.
 #pragma once
 
 #include <array>
@@ -13,6 +14,7 @@ struct Options {
   bool noHeadings = false;      // -v, and -s
   bool combineSingles = false;  // -j
   bool summaryFormat = false;   // -s
+  bool unsortedInput = false;   // -u: groups by key over the whole log
 };
 
 // A longer parameter is cut to this many bytes before it is looked at.
@@ -30,10 +32,10 @@ struct OptionsResult {
 // first parameter that is not an option.
 OptionsResult ReadOptions(int argc, const char* const* argv);
 
-// The eleven lines written to the console after a bad option; the second one
+// The twelve lines written to the console after a bad option; the second one
 // is "invald option: " followed by the bad parameter.
 inline constexpr std::string_view BadOptionPrefix = "invald option: ";
-inline constexpr std::array<std::string_view, 9> UsageTail = {
+inline constexpr std::array<std::string_view, 10> UsageTail = {
     "",
     "usage:    VELTA <INFILE >OUTFILE [options]",
     "",
@@ -41,6 +43,7 @@ inline constexpr std::array<std::string_view, 9> UsageTail = {
     "          -v    exclude headings",
     "          -j    combine commands run only once",
     "          -s    produce QUARIX summary format",
+    "          -u    INFILE need not be sorted",
     "",
     "INFILE must be a sorted QUARIX.LOG activity file",
 };

@@ -12,6 +12,8 @@ inline constexpr int ErrorDivisionByZero = 200;
 inline constexpr int ErrorNumberOverflow = 205;
 inline constexpr int ErrorIntegerRange = 207;
 inline constexpr int ErrorRunsOverflow = 215;
+// An unsorted log (-u) with more distinct keys than the key table holds.
+inline constexpr int ErrorTooManyKeys = 230;
 inline constexpr int ExitInterrupted = 255;
 
 // The values are stable: add new ones, never renumber.
@@ -34,6 +36,7 @@ enum class ErrorSite : std::uint16_t {
   Divide = 0x0053,
   TruncateToInteger = 0x0060,
   RunsSum = 0x0061,
+  KeyTableFull = 0x0070,
 };
 
 // The 9-character location text of a site, e.g. "0000:0030".

@@ -11,6 +11,7 @@ namespace velta {
 namespace {
 
 ProcessEnd processEnd = nullptr;
+bool deferringRunErrors = false;
 
 char HexDigitChar(unsigned value) { return "0123456789ABCDEF"[value & 0xF]; }
 
@@ -19,6 +20,20 @@ char HexDigitChar(unsigned value) { return "0123456789ABCDEF"[value & 0xF]; }
 void WriteOutReport() {
   pendingIoError = 0;
   WriteOut(outputStream);
+}
+
+// The run-time error line and the end, whatever scope is alive.
+[[noreturn]] void EndWithRunError(int errorNumber, ErrorSite site) {
+  WriteOutReport();
+  pendingIoError = 0;
+  char line[] = "Runtime error NNN at SSSS:LLLL.\r\n";
+  unsigned shown = static_cast<unsigned>(errorNumber) % 1000;
+  line[14] = static_cast<char>('0' + shown / 100);
+  line[15] = static_cast<char>('0' + shown / 10 % 10);
+  line[16] = static_cast<char>('0' + shown % 10);
+  FormatLocation(site, line + 21);
+  WriteBypassingBuffer(std::string_view(line, sizeof line - 1));
+  EndProcess(errorNumber);
 }
 
 }  // namespace
@@ -40,7 +55,7 @@ void EndProcess(int exitCode) {
 void EndProgram(int exitCode) {
   WriteOutReport();
   if (pendingIoError == InterruptPending || interruptRequested != 0) EndProcess(ExitInterrupted);
-  if (pendingIoError != 0) RunError(pendingIoError, ErrorSite::FinalWriteOut);
+  if (pendingIoError != 0) EndWithRunError(pendingIoError, ErrorSite::FinalWriteOut);
   EndProcess(exitCode);
 }
 
@@ -49,22 +64,17 @@ void EndOnInterrupt() {
   EndProcess(ExitInterrupted);
 }
 
+DeferRunErrors::DeferRunErrors() { deferringRunErrors = true; }
+DeferRunErrors::~DeferRunErrors() { deferringRunErrors = false; }
+
 void RunError(int errorNumber, ErrorSite site) {
-  WriteOutReport();
-  pendingIoError = 0;
-  char line[] = "Runtime error NNN at SSSS:LLLL.\r\n";
-  unsigned shown = static_cast<unsigned>(errorNumber) % 1000;
-  line[14] = static_cast<char>('0' + shown / 100);
-  line[15] = static_cast<char>('0' + shown / 10 % 10);
-  line[16] = static_cast<char>('0' + shown % 10);
-  FormatLocation(site, line + 21);
-  WriteBypassingBuffer(std::string_view(line, sizeof line - 1));
-  EndProcess(errorNumber);
+  if (deferringRunErrors) throw DeferredRunError{errorNumber, site};
+  EndWithRunError(errorNumber, site);
 }
 
 void EndOnPendingStep(ErrorSite site) {
   if (pendingIoError == InterruptPending) EndOnInterrupt();
-  RunError(pendingIoError, site);
+  EndWithRunError(pendingIoError, site);
 }
 
 }  // namespace velta

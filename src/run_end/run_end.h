@@ -16,8 +16,26 @@ inline void CheckIo(ErrorSite site);
 
 // Writes out the buffered report, a partly written line included, then the
 // line "Runtime error NNN at SSSS:LLLL." CR LF straight to standard output,
-// and ends the process with errorNumber as exit code.
+// and ends the process with errorNumber as exit code. Inside a
+// DeferRunErrors scope it throws a DeferredRunError instead.
 [[noreturn]] void RunError(int errorNumber, ErrorSite site);
+
+// A run-time error of the arithmetic (200, 205, 207, 215) put off for later:
+// a pass over an unsorted log keeps each key's first one and reads on, since
+// a key that sorts before it may still fail.
+struct DeferredRunError {
+  int errorNumber;
+  ErrorSite site;
+};
+
+// While one is alive, RunError throws. A failed stream step is never put off.
+class DeferRunErrors {
+ public:
+  DeferRunErrors();
+  ~DeferRunErrors();
+  DeferRunErrors(const DeferRunErrors&) = delete;
+  DeferRunErrors& operator=(const DeferRunErrors&) = delete;
+};
 
 // Writes out what standard output still holds and ends the process with
 // exitCode. A failed final write-out is a run-time error, never a silent exit

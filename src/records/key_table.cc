@@ -1,0 +1,120 @@
+#include "records/key_table.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <utility>
+
+namespace velta {
+
+namespace {
+
+constexpr unsigned FirstSlotBits = 10;
+
+// Each bit of a product reaches only the bits above it: the top bits, which
+// pick the slot, and the upper half, kept as a tag, depend on all twelve key
+// bytes.
+std::uint64_t HashOf(const OrderedKey& key) {
+  return (key.head + key.tail * 0x9E3779B97F4A7C15u) * 0xD6E8FEB86659FD93u;
+}
+
+// Never 0, which marks an empty slot.
+std::uint32_t TagOf(std::uint64_t hash) { return static_cast<std::uint32_t>(hash >> 32) | 1; }
+
+template <typename Word>
+Word BigEndianWord(const char* bytes) {
+  Word word;
+  std::memcpy(&word, bytes, sizeof word);
+  if constexpr (std::endian::native == std::endian::little) {
+    if constexpr (sizeof word == 8) return __builtin_bswap64(word);
+    return __builtin_bswap32(word);
+  }
+  return word;
+}
+
+}  // namespace
+
+KeyTable::KeyTable(std::size_t capacity)
+    : capacity_(capacity),
+      slotShift_(64 - FirstSlotBits),
+      slotMask_((std::size_t{1} << FirstSlotBits) - 1),
+      slots_(new Slot[slotMask_ + 1]()) {}
+
+KeyEntry* KeyTable::FindOrAdd(OrderedKey key, bool& added) {
+  std::uint64_t hash = HashOf(key);
+  std::uint32_t tag = TagOf(hash);
+  for (std::size_t at = hash >> slotShift_;; at = (at + 1) & slotMask_) {
+    const Slot& slot = slots_[at];
+    if (slot.tag == tag) {
+      KeyEntry& entry = At(slot.indexPlusOne - 1);
+      if (entry.key == key) {
+        added = false;
+        return &entry;
+      }
+    } else if (slot.tag == 0) {
+      added = true;
+      return AddAt(at, tag, key);
+    }
+  }
+}
+
+KeyEntry* KeyTable::AddAt(std::size_t at, std::uint32_t tag, OrderedKey key) {
+  if (size_ == capacity_) return nullptr;
+  slots_[at] = Slot{tag, static_cast<std::uint32_t>(size_ + 1)};
+  KeyEntry& entry = Append(key);
+  // At most half the slots are used, so a search meets an empty one soon.
+  if (2 * size_ > slotMask_ + 1) Grow();
+  return &entry;
+}
+
+KeyEntry& KeyTable::Append(OrderedKey key) {
+  if (size_ % BlockEntries == 0) blocks_.push_back(std::make_unique<KeyEntry[]>(BlockEntries));
+  KeyEntry& entry = At(size_++);
+  entry.key = key;
+  return entry;
+}
+
+void KeyTable::Grow() {
+  std::size_t count = 2 * (slotMask_ + 1);
+  std::unique_ptr<Slot[]> larger(new Slot[count]());
+  --slotShift_;
+  for (std::size_t i = 0; i <= slotMask_; ++i) {
+    const Slot& slot = slots_[i];
+    if (slot.tag == 0) continue;
+    std::size_t at = HashOf(At(slot.indexPlusOne - 1).key) >> slotShift_;
+    while (larger[at].tag != 0) at = (at + 1) & (count - 1);
+    larger[at] = slot;
+  }
+  slots_ = std::move(larger);
+  slotMask_ = count - 1;
+}
+
+std::vector<std::uint32_t> KeyTable::IndicesInKeyOrder() {
+  slots_.reset();
+  // Sorted as pairs of words, so that the sort never reaches into the blocks.
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> ranks(size_);
+  for (std::size_t i = 0; i < size_; ++i) {
+    const OrderedKey& key = At(i).key;
+    ranks[i] = {key.head, std::uint64_t{key.tail} << 32 | i};
+  }
+  std::sort(ranks.begin(), ranks.end());
+  std::vector<std::uint32_t> indices(size_);
+  for (std::size_t i = 0; i < size_; ++i) indices[i] = static_cast<std::uint32_t>(ranks[i].second);
+  return indices;
+}
+
+OrderedKey OrderedKeyOfLine(std::string_view line) {
+  if (line.size() < KeyLength) return OrderedKeyOf(line);
+  static_assert(KeyLength == 8 + 4);
+  return OrderedKey{BigEndianWord<std::uint64_t>(line.data()),
+                    BigEndianWord<std::uint32_t>(line.data() + 8)};
+}
+
+std::string_view KeyText(const OrderedKey& key, char (&storage)[KeyLength]) {
+  for (std::size_t i = 0; i < 8; ++i) storage[i] = static_cast<char>(key.head >> (56 - 8 * i));
+  for (std::size_t i = 0; i < 4; ++i) storage[8 + i] = static_cast<char>(key.tail >> (24 - 8 * i));
+  std::size_t length = std::find(storage, storage + KeyLength, CarriageReturn) - storage;
+  return std::string_view(storage, length);
+}
+
+}  // namespace velta
