@@ -14,6 +14,8 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "support/child_run.h"
 
@@ -53,13 +55,13 @@ bool NoSignalPending(pid_t pid) {
 // velta -v -i on a regular file of input, writing into a pipe that nobody
 // reads until the test drains it; the pipe holds as little as it can.
 struct OnUnreadPipe {
-  explicit OnUnreadPipe(const std::string& input) {
+  explicit OnUnreadPipe(const std::string& input, std::vector<std::string> args = {"-v", "-i"}) {
     int fds[2];
     EXPECT_EQ(pipe2(fds, O_CLOEXEC), 0);
     readEnd = fds[0];
     capacity = static_cast<std::size_t>(fcntl(fds[1], F_SETPIPE_SZ, 4096));
     ChildSpec setup;
-    setup.args = {"-v", "-i"};
+    setup.args = std::move(args);
     setup.in = testing::MemoryFile("stdin", input);
     setup.out = fds[1];
     setup.console = console;
@@ -156,6 +158,22 @@ TEST(InterruptE2eTest, AnInterruptAsTheWriterClosesThePipeEndsWith255) {
   close(console);
   // A's group had ended when B's line was read; B's had not.
   EXPECT_EQ(testing::ReadAllAndClose(out), "       0.0      0.00      1   A\r\n");
+}
+
+// -u writes every group once the input has ended: a Ctrl-C while that
+// writing waits on a full pipe ends the run at a line end.
+TEST(InterruptE2eTest, UnderUAnInterruptWhileTheGroupsAreWrittenEndsWith255) {
+  std::string input;
+  for (int i = 19999; i >= 0; --i) input += "CMD" + std::to_string(100000 + i) + "\r\n";
+  OnUnreadPipe run(input, {"-v", "-i", "-u"});
+  ASSERT_TRUE(run.WaitForFullPipe());
+  kill(run.child->Pid(), SIGINT);
+  std::string out = run.Drain();
+  EXPECT_EQ(run.child->Wait(), 255);
+  ASSERT_FALSE(out.empty());
+  EXPECT_LT(out.size(), 20000 * LineBytes);
+  EXPECT_EQ(out.size() % LineBytes, 0u) << "the output ends at a line end";
+  EXPECT_EQ(out, testing::RunVelta(DistinctGroups(20000), {"-v", "-i"}).out.substr(0, out.size()));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/child_run.h"
+#include "support/run_binary.h"
 
 namespace velta {
 namespace {
@@ -86,6 +87,42 @@ TEST(TerminalE2eTest, TheReportShowsEachLineAsItEnds) {
   EXPECT_EQ(shown + terminal.Shown(), Row("A") + Row("B"));
   close(input[0]);
   EXPECT_EQ(testing::ReadAllAndClose(setup.console), testing::BannerLine);
+}
+
+// The state letter of a process: S while it waits in a read request.
+char ProcessState(pid_t pid) {
+  std::string stat = testing::ReadFile("/proc/" + std::to_string(pid) + "/stat");
+  std::size_t after = stat.rfind(')');
+  return after == std::string::npos || after + 2 >= stat.size() ? '?' : stat[after + 2];
+}
+
+// Under -u no group is complete before the input ends, so a terminal shows
+// nothing until then.
+TEST(TerminalE2eTest, UnderUNothingIsShownUntilTheInputEnds) {
+  Terminal terminal;
+  terminal.Configure([](termios& modes) { cfmakeraw(&modes); });
+  int input[2];
+  ASSERT_EQ(pipe2(input, O_CLOEXEC), 0);
+  ChildSpec setup;
+  setup.args = {"-v", "-i", "-u"};
+  setup.in = input[0];
+  setup.out = terminal.side;
+  setup.console = testing::MemoryFile("stderr", "");
+  ChildRun child(setup);
+  ASSERT_EQ(write(input[1], "B\r\nA\r\nC\r\n", 9), 9);
+  ASSERT_TRUE(child.WaitUntil(
+      [&] {
+        int waiting = 0;
+        return ioctl(input[0], FIONREAD, &waiting) == 0 && waiting == 0 &&
+               ProcessState(child.Pid()) == 'S';
+      },
+      "velta read the lines and waits for more"));
+  EXPECT_EQ(terminal.Shown(), "");
+  close(input[1]);
+  EXPECT_EQ(child.Wait(), 0);
+  EXPECT_EQ(terminal.Shown(), Row("A") + Row("B") + Row("C"));
+  close(input[0]);
+  close(setup.console);
 }
 
 struct TypedCase {
