@@ -24,4 +24,7 @@ if(VELTA_FUZZ)
     target_link_options(${target} PRIVATE -fsanitize=fuzzer ${VELTA_FUZZ_SANITIZERS})
   endforeach()
   target_link_libraries(fuzz_run PRIVATE pthread)
+  # -u is held to the run on the input's own lines, reordered as the tests do.
+  target_sources(fuzz_run PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/own_lines.cc)
+  target_include_directories(fuzz_run PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 endif()

@@ -14,7 +14,8 @@
 // and exit code, so any dependence on where a read request ends shows up.
 // Each run must end through EndProgram or RunError with an exit code this
 // program can give, and leave standard output as whole report lines followed
-// by at most the run-time error line.
+// by at most the run-time error line. The input also runs under -u, which must
+// give what the same options give on its own lines sorted stably by key.
 #include <fcntl.h>
 #include <sanitizer/common_interface_defs.h>
 #include <signal.h>
@@ -33,6 +34,7 @@
 
 #include "driver/report_run.h"
 #include "run_end/run_end.h"
+#include "support/own_lines.h"
 #include "textio/interrupt_signal.h"
 #include "textio/text_stream.h"
 
@@ -272,6 +274,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(chunked.exitCode == whole.exitCode, "short reads change the exit code", chunked);
   Check(chunked.out == whole.out, "short reads change the report", chunked);
   Check(chunked.console == whole.console, "short reads change the console", chunked);
+
+  // -u on the same bytes against the run on the reordered lines.
+  std::vector<const char*> unsortedArgv = argv;
+  unsortedArgv.insert(unsortedArgv.begin() + 1, "-u");
+  Refill(inputFile, input);
+  RunOutcome unsorted = RunProgram(inputFile, outputFile, unsortedArgv);
+  Refill(inputFile, velta::testing::JoinedWithCrLf(
+                        velta::testing::SortedByKey(velta::testing::OwnLines(input))));
+  RunOutcome reordered = RunProgram(inputFile, outputFile, argv);
+  Check(unsorted.exitCode == reordered.exitCode, "-u changes the exit code", unsorted);
+  Check(unsorted.out == reordered.out, "-u differs from the run on the reordered lines", unsorted);
+  Check(velta::testing::WithoutInputNotes(unsorted.console) ==
+            velta::testing::WithoutInputNotes(reordered.console),
+        "-u changes the console", unsorted);
 
   if (alsoOnDevice) {
     // A character device: the report is written out at every line end.

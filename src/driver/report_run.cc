@@ -1,5 +1,6 @@
 #include "driver/report_run.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -159,11 +160,10 @@ void RunPass() {
 
 // Columns 14-31 of a line, kept for the summary line that carries them.
 void KeepCarried(char (&to)[CarriedLength], std::uint8_t& length, std::string_view line) {
-  std::string_view carried = line.size() < CarriedColumn
-                                 ? std::string_view()
-                                 : line.substr(CarriedColumn - 1, CarriedLength);
-  std::memcpy(to, carried.data(), carried.size());
-  length = static_cast<std::uint8_t>(carried.size());
+  std::size_t kept = line.size() < CarriedColumn ? 0 : line.size() - (CarriedColumn - 1);
+  kept = std::min(kept, CarriedLength);
+  if (kept != 0) std::memcpy(to, line.data() + CarriedColumn - 1, kept);
+  length = static_cast<std::uint8_t>(kept);
 }
 
 // A line that holds kept columns 14-31 where a summary line looks for them.
