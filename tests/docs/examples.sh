@@ -16,11 +16,14 @@ mode=$1
 velta=$2
 examples=$(cd "$3" && pwd)/examples
 
-# log name, then the options its report is made with.
+# log name, then the options its report is made with. name:report names a
+# report of another log: the time-ordered log read with -u gives the report of
+# the sorted one.
 table=(
   "activity"
   "singles -j"
   "summary -s"
+  "timed:activity -u"
 )
 
 scratch=$(mktemp -d)
@@ -36,9 +39,11 @@ fail() {
 listed=" "
 for row in "${table[@]}"; do
   read -r name options <<<"$row"
+  reported=${name#*:}
+  name=${name%%:*}
   listed+="$name "
   log=$examples/$name.log
-  report=$examples/$name.report
+  report=$examples/$reported.report
   status=0
   # shellcheck disable=SC2086 # the options are separate words
   "$velta" $options <"$log" >"$scratch/out" 2>"$scratch/err" || status=$?
@@ -50,13 +55,13 @@ for row in "${table[@]}"; do
     fail "velta $options <$name.log wrote more than the banner to standard error:"
     od -c "$scratch/err" | head -n 10 >&2
   fi
-  if [ "$mode" = update ]; then
+  if [ "$mode" = update ] && [ "$reported" = "$name" ]; then
     cp "$scratch/out" "$report"
     echo "wrote examples/$name.report (velta${options:+ $options})"
   elif [ ! -e "$report" ]; then
-    fail "examples/$name.report is missing; run: $0 update VELTA SOURCE_DIR"
+    fail "examples/$reported.report is missing; run: $0 update VELTA SOURCE_DIR"
   elif ! cmp -s "$scratch/out" "$report"; then
-    fail "examples/$name.report differs from a fresh run of velta $options <$name.log:"
+    fail "examples/$reported.report differs from a fresh run of velta $options <$name.log:"
     diff <(od -c "$report") <(od -c "$scratch/out") | head -n 20 >&2 || true
   fi
 done
@@ -67,6 +72,7 @@ done
 line_format="^.{12} .{18}[0-9]{2}:[0-9]{2}:[0-9]{2}[.][0-9]{2}( [0-9A-F]{4}){3}( [ 0-9]{4}[0-9])?"$'\r''$'
 for row in "${table[@]}"; do
   read -r name _ <<<"$row"
+  name=${name%%:*}
   log=$examples/$name.log
   if LC_ALL=C grep -n -v -E "$line_format" "$log" >"$scratch/bad"; then
     fail "examples/$name.log has lines outside the column layout:"
