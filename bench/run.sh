@@ -81,6 +81,10 @@ make_log "$mem/r1m.log" --bytes 1M
 make_log "$mem/r100m.log" --bytes 100M
 make_log "$mem/r1g.log" --bytes 1G
 make_log "$mem/s1g.log" --bytes 1G --singles
+# Time-ordered logs, for -u: the 1 GB log shuffled, and a 1 GB log of a million
+# commands shuffled (shuf's own seed, so these differ from call to call).
+shuf "$mem/r1g.log" >"$mem/u1g.log"
+"$gen" --bytes 1G --commands 1000000 | shuf >"$mem/m1g.log"
 bytes_10g=$("$gen" --bytes 10G | wc -c)
 
 # Microseconds from bash's own clock: no process is started to read it.
@@ -137,6 +141,17 @@ measure_pipe() {
   if [[ -n $other ]] && ((round % 2 == 1)); then measure_pipe_with "other_$1" "$2" "$other"; fi
 }
 
+# The sort recipe before velta -v: the pipeline's time, velta's peak RSS.
+measure_sorted() {
+  local label=$1 log=$2
+  local t0 t1
+  t0=$(now)
+  LC_ALL=C sort -s -t '\0' -k1.1,1.12 -S 200M -T "$mem" "$log" |
+    /usr/bin/time -f %M -o "$work/rss" "$velta" -v >/dev/null 2>&1
+  t1=$(now)
+  echo "$((t1 - t0)) $(tail -n 1 "$work/rss")" >>"$times/$label"
+}
+
 awks=(mawk)
 command -v gawk >/dev/null && awks+=(gawk)
 
@@ -159,6 +174,10 @@ for ((round = 1; round <= runs; round++)); do
   measure_velta velta_10g "$logs/r10g.log" /dev/null
   measure_velta singles_1g "$mem/s1g.log" pipe
   measure_velta singles_null_1g "$mem/s1g.log" /dev/null
+  measure unsorted_1g "$velta" -u -v <"$mem/u1g.log" >/dev/null 2>&1
+  measure_sorted sort_1g "$mem/u1g.log"
+  measure unsorted_many_1g "$velta" -u -v <"$mem/m1g.log" >/dev/null 2>&1
+  measure_sorted sort_many_1g "$mem/m1g.log"
 done
 
 size_of() { stat -c %s "$mem/$1" 2>/dev/null || stat -c %s "$logs/$1"; }
@@ -168,6 +187,8 @@ declare -A input=(
   [singles_null_1g]=$(size_of s1g.log)
   [velta_1m]=$(size_of r1m.log) [velta_100m]=$(size_of r100m.log) [dd_100m]=$(size_of r100m.log) [velta_10g]=$(size_of r10g.log)
   [pipe_100m]=$("$gen" --bytes 100M | wc -c) [pipe_1g]=$(size_of r1g.log) [pipe_10g]=$bytes_10g
+  [unsorted_1g]=$(size_of u1g.log) [sort_1g]=$(size_of u1g.log)
+  [unsorted_many_1g]=$(size_of m1g.log) [sort_many_1g]=$(size_of m1g.log)
 )
 
 # median COLUMN FILE: the median of one column (1 time, 2 peak KiB).
@@ -197,9 +218,13 @@ declare -A what=(
   [velta_10g]="velta -v <10 GB log on disk"
   [pipe_100m]="generator | velta -v, 100 MB" [pipe_1g]="generator | velta -v, 1 GB"
   [pipe_10g]="generator | velta -v, 10 GB"
+  [unsorted_1g]="velta -u -v <1 GB log shuffled"
+  [sort_1g]="sort -S 200M | velta -v, 1 GB log shuffled"
+  [unsorted_many_1g]="velta -u -v <1 GB of 1,000,000 commands shuffled"
+  [sort_many_1g]="sort -S 200M | velta -v, the same"
 )
 cases=(velta_1g dd_1g wc_1g "${awks[@]/%/_1g}" singles_1g singles_null_1g velta_1m velta_100m dd_100m velta_10g pipe_100m
-  pipe_1g pipe_10g)
+  pipe_1g pipe_10g unsorted_1g sort_1g unsorted_many_1g sort_many_1g)
 
 echo
 echo "$runs rounds, medians; $(nproc) CPUs; $(uname -sr)"
@@ -215,7 +240,7 @@ done
 rss_1m=$(median 2 "$times/velta_1m")
 rss_1g=$(median 2 "$times/velta_1g")
 rss_10g=$(median 2 "$times/pipe_10g")
-rss_max=$(cat "$times"/velta_* "$times"/pipe_* "$times"/singles_* | cut -d' ' -f2 | sort -n | tail -n 1)
+rss_max=$(cat "$times"/velta_* "$times"/pipe_* "$times"/singles_* "$times"/unsorted_1g | cut -d' ' -f2 | sort -n | tail -n 1)
 rss_spread=$(printf '%s\n' "$rss_1m" "$rss_1g" "$rss_10g" | sort -n | awk 'NR == 1 {lo = $1} {hi = $1} END {print hi - lo}')
 spread() { printf '%s\n' "$@" | sort -n | awk 'NR == 1 {lo = $1} {hi = $1} END {printf "%.1f", (hi / lo - 1) * 100}'; }
 
@@ -237,6 +262,11 @@ echo "   from files in memory: 100 MB $(ns_per_byte velta_100m), 1 GB $(ns_per_b
   "$(spread "$(ns_per_byte velta_100m)" "$(ns_per_byte velta_1g)") % (dd bs=10000: $(ns_per_byte dd_100m)" \
   "and $(ns_per_byte dd_1g), $(spread "$(ns_per_byte dd_100m)" "$(ns_per_byte dd_1g)") %); from the 10 GB" \
   "file on disk $(ns_per_byte velta_10g)"
+
+echo "5. -u on the shuffled 1 GB log: velta -u / velta -v on the sorted log = $(median_ratio unsorted_1g velta_1g)" \
+  "(at most 1.3); the sort pipeline / velta -u = $(pair_ratio sort_1g unsorted_1g) (at least 10)"
+echo "6. -u on 1,000,000 commands: velta -u / the sort pipeline = $(pair_ratio unsorted_many_1g sort_many_1g)" \
+  "(at most 0.5); peak RSS $(median 2 "$times/unsorted_many_1g") KiB (at most 140 MB)"
 
 if [[ -n $other ]]; then
   echo
