@@ -22,7 +22,8 @@ namespace velta {
 namespace {
 
 // The whole state of a run: one line, one group, the gathered single-run
-// groups, the options and the two stream buffers. Nothing grows with the input.
+// groups, the options and the two stream buffers. Nothing grows with the
+// input; under -u a table of the distinct keys (KeyTable) grows with them.
 char lineBytes[LineCapacity];
 std::size_t lineLength = 0;
 GroupName groupName;

@@ -18,19 +18,36 @@ OptionsResult Read(const std::vector<std::string>& args) {
 struct FlagsCase {
   std::vector<std::string> args;
   bool excludeIo, noHeadings, combineSingles, summaryFormat;
+  bool unsortedInput = false;
 };
 
 TEST(OptionsTest, FlagsActInOrder) {
   const FlagsCase cases[] = {
-      {{}, false, false, false, false},        {{"-i"}, true, false, false, false},
-      {{"/i"}, true, false, false, false},     {{"-I"}, true, false, false, false},
-      {{"i"}, true, false, false, false},      {{"include"}, true, false, false, false},
-      {{"-iv"}, true, false, false, false},    {{"-v"}, false, true, false, false},
-      {{"-j"}, false, false, true, false},     {{"-s"}, false, true, false, true},
-      {{"-s", "-j"}, false, true, true, true}, {{"-j", "-s"}, false, true, false, true},
-      {{"-s", "-i"}, true, true, false, true}, {{"-i", "-s"}, false, true, false, true},
-      {{"-i\t-v"}, true, true, false, false},  {{" -j  -v "}, false, true, true, false},
+      {{}, false, false, false, false},
+      {{"-i"}, true, false, false, false},
+      {{"/i"}, true, false, false, false},
+      {{"-I"}, true, false, false, false},
+      {{"i"}, true, false, false, false},
+      {{"include"}, true, false, false, false},
+      {{"-iv"}, true, false, false, false},
+      {{"-v"}, false, true, false, false},
+      {{"-j"}, false, false, true, false},
+      {{"-s"}, false, true, false, true},
+      {{"-s", "-j"}, false, true, true, true},
+      {{"-j", "-s"}, false, true, false, true},
+      {{"-s", "-i"}, true, true, false, true},
+      {{"-i", "-s"}, false, true, false, true},
+      {{"-i\t-v"}, true, true, false, false},
+      {{" -j  -v "}, false, true, true, false},
       {{"", "-v"}, false, true, false, false},
+      // -u sets its own flag and touches no other, wherever it stands.
+      {{"-u"}, false, false, false, false, true},
+      {{"/U"}, false, false, false, false, true},
+      {{"unsorted"}, false, false, false, false, true},
+      {{"-uv"}, false, false, false, false, true},
+      {{"-u", "-s"}, false, true, false, true, true},
+      {{"-i", "-j", "-u"}, true, false, true, false, true},
+      {{"-s", "-u", "-j"}, false, true, true, true, true},
   };
   for (const FlagsCase& c : cases) {
     OptionsResult result = Read(c.args);
@@ -41,6 +58,7 @@ TEST(OptionsTest, FlagsActInOrder) {
     EXPECT_EQ(result.options.noHeadings, c.noHeadings) << shown;
     EXPECT_EQ(result.options.combineSingles, c.combineSingles) << shown;
     EXPECT_EQ(result.options.summaryFormat, c.summaryFormat) << shown;
+    EXPECT_EQ(result.options.unsortedInput, c.unsortedInput) << shown;
   }
 }
 
@@ -64,6 +82,7 @@ TEST(OptionsTest, BadOptionsStopAtTheFirstAndShowIt) {
       {{long90}, long90.substr(0, 80)},
       {{"-" + long90}, long90.substr(0, 79)},
       {{"-i -q -v"}, "q"},
+      {{"-u", "-q"}, "q"},
   };
   for (const BadCase& c : cases) {
     OptionsResult result = Read(c.args);
