@@ -235,7 +235,7 @@ void WriteGroupsInKeyOrder(KeyTable& table) {
     const KeyEntry& next = table.At(order[last ? i : i + 1]);
     CarriedLine nextLine(next.firstCarried, next.firstCarriedLength);
     char name[KeyLength];
-    WriteGroupLine({entry.totals, KeyText(entry.key, name), (last ? lastLine : nextLine).View()});
+    WriteGroupLine({entry.totals, KeyText(entry.Key(), name), (last ? lastLine : nextLine).View()});
     // Nothing is read from here on, so no read request sees a Ctrl-C.
     if (interruptRequested != 0) EndOnInterrupt();
   }

@@ -47,7 +47,7 @@ KeyEntry* KeyTable::FindOrAdd(OrderedKey key, bool& added) {
     const Slot& slot = slots_[at];
     if (slot.tag == tag) {
       KeyEntry& entry = At(slot.indexPlusOne - 1);
-      if (entry.key == key) {
+      if (entry.keyHead == key.head && entry.keyTail == key.tail) {
         added = false;
         return &entry;
       }
@@ -70,7 +70,8 @@ KeyEntry* KeyTable::AddAt(std::size_t at, std::uint32_t tag, OrderedKey key) {
 KeyEntry& KeyTable::Append(OrderedKey key) {
   if (size_ % BlockEntries == 0) blocks_.push_back(std::make_unique<KeyEntry[]>(BlockEntries));
   KeyEntry& entry = At(size_++);
-  entry.key = key;
+  entry.keyHead = key.head;
+  entry.keyTail = key.tail;
   return entry;
 }
 
@@ -81,7 +82,7 @@ void KeyTable::Grow() {
   for (std::size_t i = 0; i <= slotMask_; ++i) {
     const Slot& slot = slots_[i];
     if (slot.tag == 0) continue;
-    std::size_t at = HashOf(At(slot.indexPlusOne - 1).key) >> slotShift_;
+    std::size_t at = HashOf(At(slot.indexPlusOne - 1).Key()) >> slotShift_;
     while (larger[at].tag != 0) at = (at + 1) & (count - 1);
     larger[at] = slot;
   }
@@ -94,8 +95,8 @@ std::vector<std::uint32_t> KeyTable::IndicesInKeyOrder() {
   // Sorted as pairs of words, so that the sort never reaches into the blocks.
   std::vector<std::pair<std::uint64_t, std::uint64_t>> ranks(size_);
   for (std::size_t i = 0; i < size_; ++i) {
-    const OrderedKey& key = At(i).key;
-    ranks[i] = {key.head, std::uint64_t{key.tail} << 32 | i};
+    const KeyEntry& entry = At(i);
+    ranks[i] = {entry.keyHead, std::uint64_t{entry.keyTail} << 32 | i};
   }
   std::sort(ranks.begin(), ranks.end());
   std::vector<std::uint32_t> indices(size_);

@@ -16,13 +16,16 @@
 
 namespace velta {
 
-// A run reads at most this many distinct keys: about 128 bytes each, so a
-// full table stays near 130 MB.
+// A run reads at most this many distinct keys. A key takes a 96-byte entry
+// and two to four 8-byte slots, so a full table holds 112 MiB.
 inline constexpr std::size_t KeyTableCapacity = 1048576;
 
-// One distinct key and what its lines added up to, in input order.
+// One distinct key and what its lines added up to, in input order. The key's
+// two words are held apart so that the small fields fill the room after them:
+// 96 bytes an entry.
 struct KeyEntry {
-  OrderedKey key;
+  std::uint64_t keyHead = 0;
+  std::uint32_t keyTail = 0;
   // The first run-time error its lines raised (0: none); its later lines are
   // not added, as a run over the sorted log stops there.
   std::uint16_t errorNumber = 0;
@@ -33,7 +36,10 @@ struct KeyEntry {
   char firstCarried[CarriedLength];
   char lastCarried[CarriedLength];
   GroupTotals totals;
+
+  OrderedKey Key() const { return OrderedKey{keyHead, keyTail}; }
 };
+static_assert(sizeof(KeyEntry) <= 96);
 
 class KeyTable {
  public:

@@ -77,7 +77,7 @@ TEST(KeyTable, IndicesComeInKeyOrder) {
   std::vector<std::uint32_t> order = table.IndicesInKeyOrder();
   ASSERT_EQ(order.size(), keys.size());
   for (std::size_t i = 1; i < order.size(); ++i)
-    EXPECT_LT(table.At(order[i - 1]).key, table.At(order[i]).key);
+    EXPECT_LT(table.At(order[i - 1]).Key(), table.At(order[i]).Key());
   std::sort(order.begin(), order.end());
   for (std::size_t i = 0; i < order.size(); ++i) EXPECT_EQ(order[i], i);
 }
