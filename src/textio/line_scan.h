@@ -69,7 +69,7 @@ inline ScanBlock LoadScanBlock(const char* p) {
 // line ends in the last 16 bytes: the first 48 are tested together and their
 // bits gathered only when one of them is a hit.
 template <__m128i (*Test)(__m128i)>
-unsigned FirstHitInBlock(const ScanBlock& block) {
+[[gnu::always_inline]] inline unsigned FirstHitInBlock(const ScanBlock& block) {
   __m128i first = Test(block.first);
   __m128i second = Test(block.second);
   __m128i third = Test(block.third);
