@@ -7,6 +7,7 @@
 #include "driver/options.h"
 #include "records/group_totals.h"
 #include "records/record_layout.h"
+#include "records/record_traps.h"
 #include "report/group_line.h"
 #include "report/headings.h"
 #include "run_end/run_end.h"
@@ -128,6 +129,8 @@ void RunPass() {
     ReadNextLine(ErrorSite::NextReadLine);
     if (!ContinuesGroup(LineText(), groupName)) {
       WriteGroupLine();
+      // Keys in falling order: the log is not sorted.
+      NoteGroupOrder(groupName.View(), LineText());
       StartGroup(groupName, currentTotals, LineText());
     }
   }

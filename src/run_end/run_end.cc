@@ -5,6 +5,7 @@
 #include "textio/interrupt_signal.h"
 #include "textio/system_io.h"
 #include "textio/text_stream.h"
+#include "traps/input_traps.h"
 
 namespace velta {
 
@@ -19,6 +20,20 @@ char HexDigitChar(unsigned value) { return "0123456789ABCDEF"[value & 0xF]; }
 void WriteOutReport() {
   pendingIoError = 0;
   WriteOut(outputStream);
+}
+
+// One console line for each kind of trap that the input showed, after the
+// report's last byte. The exit code is the report's: a note that cannot be
+// written ends the notes, and nothing more is said.
+void WriteTrapNotes() {
+  const InputTraps& traps = inputStream.Traps();
+  for (std::size_t kind = 0; kind < TrapKindCount; ++kind) {
+    const TrapTally& tally = traps.Tally(static_cast<TrapKind>(kind));
+    if (tally.places == 0) continue;
+    WriteLine(consoleStream,
+              [&](TextBuffer& line) { FormatTrapNote(line, static_cast<TrapKind>(kind), tally); });
+    if (pendingIoError != 0) return;
+  }
 }
 
 }  // namespace
@@ -41,6 +56,7 @@ void EndProgram(int exitCode) {
   WriteOutReport();
   if (pendingIoError == InterruptPending || interruptRequested != 0) EndProcess(ExitInterrupted);
   if (pendingIoError != 0) RunError(pendingIoError, ErrorSite::FinalWriteOut);
+  WriteTrapNotes();
   EndProcess(exitCode);
 }
 
@@ -59,6 +75,7 @@ void RunError(int errorNumber, ErrorSite site) {
   line[16] = static_cast<char>('0' + shown % 10);
   FormatLocation(site, line + 21);
   WriteBypassingBuffer(std::string_view(line, sizeof line - 1));
+  WriteTrapNotes();
   EndProcess(errorNumber);
 }
 
