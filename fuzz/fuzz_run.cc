@@ -14,8 +14,11 @@
 // and exit code, so any dependence on where a read request ends shows up.
 // Each run must end through EndProgram or RunError with an exit code this
 // program can give, and leave standard output as whole report lines followed
-// by at most the run-time error line. The input also runs under -u, which must
-// give what the same options give on its own lines sorted stably by key.
+// by at most the run-time error line, and the console as the banner followed
+// by the usage text or by notes on the input's traps. The note on data after
+// an end mark is the one that may differ: a socket cannot tell without waiting
+// what a file tells at once. The input also runs under -u, which must give
+// what the same options give on its own lines sorted stably by key.
 #include <fcntl.h>
 #include <sanitizer/common_interface_defs.h>
 #include <signal.h>
@@ -167,6 +170,28 @@ bool EndsWith(std::string_view text, std::string_view end) {
   return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
 }
 
+constexpr std::string_view NoteStart = "velta: ";
+constexpr std::string_view EndMarkNoteStart = "velta: 1 end mark ";
+constexpr std::size_t TrapKinds = 6;
+
+// At most one note per kind, each a line of its own.
+bool IsNotes(std::string_view console) {
+  std::size_t notes = 0;
+  for (std::size_t start = 0; start < console.size(); ++notes) {
+    std::size_t end = console.find("\r\n", start);
+    if (end == std::string_view::npos || console.substr(start, NoteStart.size()) != NoteStart)
+      return false;
+    start = end + 2;
+  }
+  return notes <= TrapKinds;
+}
+
+// The console without the note on data after an end mark, always the last.
+std::string_view WithoutEndMarkNote(std::string_view console) {
+  std::size_t at = console.find(EndMarkNoteStart);
+  return at == std::string_view::npos ? console : console.substr(0, at);
+}
+
 // "Runtime error NNN at 0000:SSSS." CR LF with NNN the exit code.
 bool IsErrorLine(std::string_view line, int exitCode) {
   char expected[] = "Runtime error NNN at 0000:";
@@ -194,7 +219,9 @@ void CheckOutcome(const RunOutcome& outcome, std::string_view input) {
   Check(outcome.console.substr(0, BannerLine.size()) == BannerLine, "no banner first", outcome);
 
   std::string_view console = std::string_view(outcome.console).substr(BannerLine.size());
-  if (!console.empty()) {
+  if (console.substr(0, NoteStart.size()) == NoteStart) {
+    Check(IsNotes(console), "the notes on traps are not one line per kind", outcome);
+  } else if (!console.empty()) {
     Check(console.substr(0, UsageStart.size()) == UsageStart && EndsWith(console, UsageEnd),
           "console holds more than the banner and the usage text", outcome);
     Check(code == 0 && outcome.out.empty(), "a bad option wrote a report", outcome);
@@ -273,7 +300,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   RunOutcome chunked = RunWithChunkedInput(input, chunk, argv);
   Check(chunked.exitCode == whole.exitCode, "short reads change the exit code", chunked);
   Check(chunked.out == whole.out, "short reads change the report", chunked);
-  Check(chunked.console == whole.console, "short reads change the console", chunked);
+  Check(WithoutEndMarkNote(chunked.console) == WithoutEndMarkNote(whole.console),
+        "short reads change the console", chunked);
+  Check(chunked.console.find(EndMarkNoteStart) == std::string::npos ||
+            whole.console.find(EndMarkNoteStart) != std::string::npos,
+        "a socket tells of data after an end mark that a file does not", chunked);
 
   // -u on the same bytes against the run on the reordered lines.
   std::vector<const char*> unsortedArgv = argv;

@@ -10,6 +10,7 @@
 #include "records/group_totals.h"
 #include "records/key_table.h"
 #include "records/record_layout.h"
+#include "records/record_traps.h"
 #include "report/group_line.h"
 #include "report/headings.h"
 #include "run_end/run_end.h"
@@ -190,6 +191,8 @@ void ReadEveryLine(KeyTable* table) {
     ReadNextLine(ErrorSite::NextReadLine);
     if (table == nullptr && !ContinuesGroup(LineText(), groupName)) {
       WriteGroupLine();
+      // Keys in falling order: the log is not sorted.
+      NoteGroupOrder(groupName.View(), LineText());
       StartGroup(groupName, currentTotals, LineText());
     }
   }

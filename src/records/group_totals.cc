@@ -2,6 +2,7 @@
 
 #include "number/number_text.h"
 #include "records/record_fields.h"
+#include "records/record_traps.h"
 #include "run_end/run_end.h"
 
 namespace velta {
@@ -46,6 +47,8 @@ void StartGroup(GroupName& name, GroupTotals& totals, std::string_view line) {
 
 void AccumulateRecord(GroupTotals& totals, std::string_view line, bool excludeIo) {
   RecordFields fields = DecodeFields(line, !excludeIo);
+  if (fields.countRefused) [[unlikely]]
+    NoteRefusedCount();
   if (fields.count == Number(1)) {
     AddOneRun(totals, fields, excludeIo);
   } else {

@@ -28,6 +28,7 @@ void StartGroup(GroupName& name, GroupTotals& totals, std::string_view line);
 // line's count first; the count truncated toward zero is added to runs (207
 // when it is beyond 32 bits). Under excludeIo the hex fields are neither
 // decoded nor added. A product beyond the number range stops the run (205).
+// A count text that is refused is noted as a trap of inputStream's line.
 void AccumulateRecord(GroupTotals& totals, std::string_view line, bool excludeIo);
 
 // Adds a single-run group into others as one run.

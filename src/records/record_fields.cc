@@ -180,9 +180,9 @@ std::optional<int> BlanksThenDigits(std::string_view text) {
 
 // Out of line: most lines have no count, and their decoding stays free of the
 // frame the number reading needs.
-[[gnu::noinline]] Number CountOfText(std::string_view text) {
-  if (std::optional<int> runs = BlanksThenDigits(text)) return Number(*runs);
-  return ParseNumber(text).value;
+[[gnu::noinline]] ParsedNumber CountOfText(std::string_view text) {
+  if (std::optional<int> runs = BlanksThenDigits(text)) return ParsedNumber{Number(*runs), 0};
+  return ParseNumber(text);
 }
 
 }  // namespace
@@ -191,7 +191,13 @@ RecordFields DecodeFields(std::string_view line, bool withIo) {
   RecordFields decoded = line.size() >= FixedFieldsEnd
                              ? DecodeFixedFields(FixedFields(line.data()), withIo)
                              : DecodeShortLine(line, withIo);
-  decoded.count = line.size() < CountColumn ? Number(1) : CountOfText(CountText(line));
+  if (line.size() < CountColumn) {
+    decoded.count = Number(1);
+    return decoded;
+  }
+  ParsedNumber count = CountOfText(CountText(line));
+  decoded.count = count.value;
+  decoded.countRefused = count.errorPosition != 0;
   return decoded;
 }
 

@@ -18,11 +18,14 @@ struct RecordFields {
   Number reads;
   Number writes;
   Number misc;
+  // The line is longer than 58 bytes and ParseNumber refused its count text,
+  // so count is 0: a trap of the input (traps/input_traps.h).
+  bool countRefused = false;
 };
 
 // Decodes every field of the line:
 // - time: ElapsedSeconds(line);
-// - count: RecordCount(line);
+// - count: RecordCount(line), with countRefused set when its text is refused;
 // - reads, writes, misc: HexWord at columns 44, 49 and 54 when withIo, else 0.
 // Never fails and accepts any bytes.
 RecordFields DecodeFields(std::string_view line, bool withIo);

@@ -5,6 +5,7 @@
 #include "textio/interrupt_signal.h"
 #include "textio/system_io.h"
 #include "textio/text_stream.h"
+#include "traps/input_traps.h"
 
 namespace velta {
 
@@ -22,6 +23,20 @@ void WriteOutReport() {
   WriteOut(outputStream);
 }
 
+// One console line for each kind of trap that the input showed, after the
+// report's last byte. The exit code is the report's: a note that cannot be
+// written ends the notes, and nothing more is said.
+void WriteTrapNotes() {
+  const InputTraps& traps = inputStream.Traps();
+  for (std::size_t kind = 0; kind < TrapKindCount; ++kind) {
+    const TrapTally& tally = traps.Tally(static_cast<TrapKind>(kind));
+    if (tally.places == 0) continue;
+    WriteLine(consoleStream,
+              [&](TextBuffer& line) { FormatTrapNote(line, static_cast<TrapKind>(kind), tally); });
+    if (pendingIoError != 0) return;
+  }
+}
+
 // The run-time error line and the end, whatever scope is alive.
 [[noreturn]] void EndWithRunError(int errorNumber, ErrorSite site) {
   WriteOutReport();
@@ -33,6 +48,7 @@ void WriteOutReport() {
   line[16] = static_cast<char>('0' + shown % 10);
   FormatLocation(site, line + 21);
   WriteBypassingBuffer(std::string_view(line, sizeof line - 1));
+  WriteTrapNotes();
   EndProcess(errorNumber);
 }
 
@@ -56,6 +72,7 @@ void EndProgram(int exitCode) {
   WriteOutReport();
   if (pendingIoError == InterruptPending || interruptRequested != 0) EndProcess(ExitInterrupted);
   if (pendingIoError != 0) EndWithRunError(pendingIoError, ErrorSite::FinalWriteOut);
+  WriteTrapNotes();
   EndProcess(exitCode);
 }
 

@@ -16,8 +16,9 @@ inline void CheckIo(ErrorSite site);
 
 // Writes out the buffered report, a partly written line included, then the
 // line "Runtime error NNN at SSSS:LLLL." CR LF straight to standard output,
-// and ends the process with errorNumber as exit code. Inside a
-// DeferRunErrors scope it throws a DeferredRunError instead.
+// then the notes on the input's traps to the console, and ends the process
+// with errorNumber as exit code. Inside a DeferRunErrors scope it throws a
+// DeferredRunError instead.
 [[noreturn]] void RunError(int errorNumber, ErrorSite site);
 
 // A run-time error of the arithmetic (200, 205, 207, 215) put off for later:
@@ -37,14 +38,16 @@ class DeferRunErrors {
   DeferRunErrors& operator=(const DeferRunErrors&) = delete;
 };
 
-// Writes out what standard output still holds and ends the process with
-// exitCode. A failed final write-out is a run-time error, never a silent exit
-// 0; a Ctrl-C seen before the end (while the final write-out waits on a full
-// pipe, say) ends it with 255 like every other Ctrl-C.
+// Writes out what standard output still holds, then the notes on the input's
+// traps to the console (one line for each kind met, none for a clean log),
+// and ends the process with exitCode. A failed final write-out is a run-time
+// error, never a silent exit 0; a Ctrl-C seen before the end (while the final
+// write-out waits on a full pipe, say) ends it with 255 like every other
+// Ctrl-C, without notes.
 [[noreturn]] void EndProgram(int exitCode);
 
 // A Ctrl-C: writes out the buffered report, which holds whole lines, and ends
-// the process with exit code 255 and no message.
+// the process with exit code 255 and no message, no notes on traps either.
 [[noreturn]] void EndOnInterrupt();
 
 // The process end itself. Tests and fuzzers that run the program in-process

@@ -26,9 +26,11 @@ const char* FindLineStop(const char* from, const char* end);
 
 // For a line that ends within the LineBlock bytes at from: copies the block
 // to to and returns the offset of the line's CR. Returns LineBlock when the
-// block holds no CR, when its first stop is the end mark, and where a control
-// byte before the CR makes the quick test unsure (the caller then reads the
-// line the general way). Inline: it is the whole of reading a log line.
+// block holds no CR, when its first stop is the end mark, when an LF comes
+// before the CR (the general way counts such LF bytes), and where another
+// control byte before the CR makes the quick test unsure (the caller then
+// reads the line the general way). Inline: it is the whole of reading a log
+// line.
 inline std::size_t CopyBlockToLineEnd(char* to, const char* from);
 
 #if defined(VELTA_SSE2_LINE_SCAN)
@@ -50,7 +52,8 @@ inline __m128i StopBytes(__m128i bytes) {
 
 // 0xFF in each byte that may be a CR or the end mark: one of the sixteen bytes
 // whose bits 7, 6, 5 and 3 are 0, 0, 0, 1, as both 0D and 1A hex are. One test
-// in place of two; the few others (tab and LF among them) are told apart after.
+// in place of two; the few others (tab and LF among them) are told apart after,
+// and a line with an LF before its CR is left to the general way.
 inline __m128i MaybeStopBytes(__m128i bytes) {
   const __m128i kept = _mm_and_si128(bytes, _mm_set1_epi8(static_cast<char>(0xE8)));
   return _mm_cmpeq_epi8(kept, _mm_set1_epi8(0x08));
@@ -102,6 +105,8 @@ inline std::size_t CopyBlockToLineEnd(char* to, const char* from) {
 inline std::size_t CopyBlockToLineEnd(char* to, const char* from) {
   const char* stop = FindLineStop(from, from + LineBlock);
   if (stop == from + LineBlock || *stop != CarriageReturn) return LineBlock;
+  if (std::memchr(from, LineFeed, static_cast<std::size_t>(stop - from)) != nullptr)
+    return LineBlock;
   std::memcpy(to, from, LineBlock);
   return static_cast<std::size_t>(stop - from);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "textio/interrupt_signal.h"
 #include "textio/line_ends.h"
@@ -48,9 +49,15 @@ bool TextStream::Refill() {
 // beyond that, with a new read request wherever the buffer runs dry. Kept out
 // of line so that ReadLine's quick case stays small where lines are read
 // (callgrind, velta -v on a 20 MB log of velta_loggen: 60.0 M instructions
-// inlined, 54.6 M out of line).
+// inlined, 54.6 M out of line). Every line with an LF, a tab or another
+// control byte, or longer than a block, comes this way, so the traps of
+// such lines are counted here only: no stretch holds a CR, so each of its LF
+// bytes is one that no CR comes right before.
 [[gnu::noinline]] std::size_t TextStream::ReadLineAcrossBuffers(char* text, std::size_t capacity) {
+  bool firstLine = traps_.CountLine();
   std::size_t length = 0;
+  std::uint64_t lineFeeds = 0;
+  bool cut = false;
   while (HaveByte()) {
     const char* next = buffer_ + position_;
     const char* last = buffer_ + end_;
@@ -59,14 +66,50 @@ bool TextStream::Refill() {
     std::size_t kept = std::min(stretch, capacity - length);
     std::memcpy(text + length, next, kept);
     length += kept;
+    cut = cut || kept < stretch;
+    lineFeeds += static_cast<std::uint64_t>(std::count(next, stop, LineFeed));
     position_ += stretch;
     if (stop == last) continue;
-    if (*stop == EndMark) break;
+    if (*stop == EndMark) {
+      endMarkLine_ = traps_.Lines();
+      break;
+    }
     ++position_;
     if (HaveByte() && buffer_[position_] == LineFeed) ++position_;
     break;
   }
+  if (lineFeeds != 0) traps_.NoteHere(TrapKind::LineFeedAlone, lineFeeds);
+  if (cut) traps_.NoteHere(TrapKind::LongLine);
+  if (firstLine) NoteFirstLine(text, length);
   return length;
+}
+
+// The input's first line starts where a byte-order mark would stand.
+void TextStream::NoteFirstLine(const char* text, std::size_t length) {
+  constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+  if (std::string_view(text, length).starts_with(ByteOrderMark)) {
+    traps_.NoteHere(TrapKind::ByteOrderMark);
+  }
+}
+
+// Once, at the first end mark that AtEnd meets. The mark stands in the line
+// a read stopped at, or else at the start of the next line.
+[[gnu::noinline]] void TextStream::NoteEndMark() {
+  if (endMarkChecked_) return;
+  endMarkChecked_ = true;
+  if (!DataAfterEndMark()) return;
+  std::uint64_t line = endMarkLine_ != 0 ? endMarkLine_ : traps_.NextLine();
+  traps_.Note(TrapKind::DataAfterEndMark, line);
+}
+
+// What is known without waiting: a pipe or terminal may bring more only
+// later, a regular file answers at once. The byte read is never used, and a
+// failed or interrupted request means no data.
+bool TextStream::DataAfterEndMark() {
+  if (end_ - position_ > 1) return true;
+  if (KindOf(handle_) != HandleKind::File) return false;
+  char probe;
+  return ReadRequest(handle_, &probe, 1).bytes > 0;
 }
 
 // Hands size bytes to the handle. Pipes and devices that take part of a
@@ -120,6 +163,9 @@ void AttachStream(TextStream& stream, SystemHandle handle, StreamMode mode) {
   stream.capacity_ = TextStream::OpeningBufferSize;
   stream.position_ = 0;
   stream.end_ = 0;
+  stream.traps_ = InputTraps();
+  stream.endMarkLine_ = 0;
+  stream.endMarkChecked_ = false;
   // A terminal shows each line as it ends. Any other device, /dev/null
   // included, takes whole buffers like a file or pipe.
   HandleKind kind = mode == StreamMode::Output ? KindOf(handle) : HandleKind::Other;
@@ -160,6 +206,10 @@ std::size_t ReadLine(TextStream& stream, char* text, std::size_t capacity) {
     std::size_t length = CopyBlockToLineEnd(text, next);
     if (length != LineBlock) {
       stream.position_ += length + (next[length + 1] == LineFeed ? 2 : 1);
+      // Such a line holds no LF and no end mark and is not cut: of the
+      // traps only a byte-order mark can start it.
+      if (stream.traps_.CountLine()) [[unlikely]]
+        stream.NoteFirstLine(text, length);
       return length;
     }
   }
@@ -168,9 +218,13 @@ std::size_t ReadLine(TextStream& stream, char* text, std::size_t capacity) {
 
 bool AtEnd(TextStream& stream) {
   if (pendingIoError != 0) return false;
-  if (stream.position_ < stream.end_) return stream.buffer_[stream.position_] == EndMark;
-  return !stream.Refill() || stream.buffer_[0] == EndMark;
+  if (stream.position_ == stream.end_ && !stream.Refill()) return true;
+  if (stream.buffer_[stream.position_] != EndMark) return false;
+  stream.NoteEndMark();
+  return true;
 }
+
+void NoteTrap(TextStream& stream, TrapKind kind) { stream.traps_.NoteHere(kind); }
 
 char* StartLine(TextStream& stream, char* apart) {
   if (pendingIoError != 0 || stream.mode_ != StreamMode::Output) return apart;

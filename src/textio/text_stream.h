@@ -11,11 +11,13 @@
 
 #include <concepts>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "textio/pending_io.h"
 #include "textio/system_io.h"
 #include "textio/text_buffer.h"
+#include "traps/input_traps.h"
 
 namespace velta {
 
@@ -31,6 +33,8 @@ class TextStream {
   bool WritesOutEachLine() const { return lineFlush_; }
   // Output: the bytes waiting in the buffer.
   std::size_t BytesWaiting() const { return mode_ == StreamMode::Output ? position_ : 0; }
+  // Input: the lines read so far and the traps met in them (InputTraps).
+  const InputTraps& Traps() const { return traps_; }
 
  private:
   static constexpr std::size_t OpeningBufferSize = 128;
@@ -43,10 +47,14 @@ class TextStream {
   friend char* StartLine(TextStream& stream, char* apart);
   friend void EndLine(TextStream& stream, std::string_view line);
   friend void WriteOut(TextStream& stream);
+  friend void NoteTrap(TextStream& stream, TrapKind kind);
 
   bool Refill();
   bool HaveByte() { return position_ < end_ || Refill(); }
   std::size_t ReadLineAcrossBuffers(char* text, std::size_t capacity);
+  void NoteFirstLine(const char* text, std::size_t length);
+  void NoteEndMark();
+  bool DataAfterEndMark();
   void Store(std::string_view bytes);
   void EndLineBuiltApart(std::string_view line);
   void HandOver(const char* bytes, std::size_t size);
@@ -55,10 +63,13 @@ class TextStream {
   StreamMode mode_ = StreamMode::Closed;
   char* buffer_ = nullptr;
   std::size_t capacity_ = 0;
-  std::size_t position_ = 0;  // input: next unread byte; output: bytes waiting
-  std::size_t end_ = 0;       // input only: valid bytes in the buffer
-  bool lineFlush_ = false;    // output: write out at each line end
-  bool regularFile_ = false;  // output: a short write means the disk is full
+  std::size_t position_ = 0;       // input: next unread byte; output: bytes waiting
+  std::size_t end_ = 0;            // input only: valid bytes in the buffer
+  bool lineFlush_ = false;         // output: write out at each line end
+  bool regularFile_ = false;       // output: a short write means the disk is full
+  InputTraps traps_;               // input: lines read, traps met
+  std::uint64_t endMarkLine_ = 0;  // input: the line a read stopped at the end mark in
+  bool endMarkChecked_ = false;    // input: the end mark's trap has been looked for
   char openingBuffer_[OpeningBufferSize];
 };
 
@@ -88,13 +99,21 @@ void SetStreamBuffer(TextStream& stream, char* storage, std::size_t size);
 // a line, a new read request brings the rest of it; the data running out ends
 // the line. Returns the length kept; at the end of the input, or while
 // something is pending, the text is empty. text must hold capacity bytes:
-// bytes after the returned length may be overwritten.
+// bytes after the returned length may be overwritten. Each call counts a
+// line, and notes in the stream's traps a byte-order mark at the start, LF
+// bytes that no CR comes right before, and a line longer than capacity.
 std::size_t ReadLine(TextStream& stream, char* text, std::size_t capacity);
 
 // True when the next byte is the end mark or the data is exhausted (which
 // may take a read request). Consumes nothing; false while something is
-// pending from an earlier step.
+// pending from an earlier step. At an end mark, notes in the stream's traps
+// whether data follows it, as far as that is known without waiting: a byte
+// after it in the buffer, or on a regular file one more byte to read.
 bool AtEnd(TextStream& stream);
+
+// Notes a trap of kind at the line read last from stream: for the traps that
+// the fields of a line or the order of groups show.
+void NoteTrap(TextStream& stream, TrapKind kind);
 
 // The two halves of WriteLine. StartLine gives where the line is built: the
 // buffer's free room when it holds TextBuffer::Capacity bytes and the line

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "support/run_binary.h"
+#include "support/trap_notes.h"
 
 namespace velta {
 namespace {
@@ -27,6 +28,7 @@ struct InputCase {
   std::string_view what;
   std::string input;
   std::string expected;
+  std::string notes = "";  // the console after the banner
 };
 
 // A line of length bytes whose fields read as zero and whose count is 1, so
@@ -48,29 +50,43 @@ TEST(InputRulesE2eTest, LineEndsEndMarkAndCapacity) {
       {"end mark first",
        "\x1A"
        "abc\r\n",
-       ""},
+       "",
+       testing::NoteLine("1 end mark (byte 1A hex) with data after it, at line 1",
+                         testing::EndMarkAdvice)},
       {"no final line end", "abc", Row("1", "abc")},
       {"CR LF at the end", "abc\r\n", Row("1", "abc")},
-      {"a final empty line", "abc\r\n\r\n", Row("1", "abc") + Row("1", "")},
-      {"CR alone ends a line", "ab\r\r\ncd\r\n", Row("1", "ab") + Row("1", "") + Row("1", "cd")},
-      {"lone LF is ordinary", "ab\ncd\n", Row("1", "ab\ncd\n")},
+      // An empty key sorts below every other.
+      {"a final empty line", "abc\r\n\r\n", Row("1", "abc") + Row("1", ""),
+       testing::NoteLine("1 group whose key sorts below the key before it, at line 2",
+                         testing::UnsortedAdvice)},
+      {"CR alone ends a line", "ab\r\r\ncd\r\n", Row("1", "ab") + Row("1", "") + Row("1", "cd"),
+       testing::NoteLine("1 group whose key sorts below the key before it, at line 2",
+                         testing::UnsortedAdvice)},
+      {"lone LF is ordinary", "ab\ncd\n", Row("1", "ab\ncd\n"),
+       testing::NoteLine("2 LF bytes without a CR before them, the first at line 1",
+                         testing::LineFeedAdvice)},
       {"a first line that is empty", "\r\nx\r\n", Row("1", "") + Row("1", "x")},
       {"100 bytes keep 80, the rest passed over", hundred + "\r\nB\r\n",
-       Row("1", hundred.substr(0, 12)) + Row("1", "B")},
+       Row("1", hundred.substr(0, 12)) + Row("1", "B"),
+       testing::NoteLine("1 line longer than 80 bytes, at line 1", testing::LongLineAdvice)},
       {"end mark inside a line",
        "ab\x1A"
        "cd\r\n",
-       Row("1", "ab")},
+       Row("1", "ab"),
+       testing::NoteLine("1 end mark (byte 1A hex) with data after it, at line 1",
+                         testing::EndMarkAdvice)},
       {"end mark after the last line end",
        "abc\r\n\x1A"
        "def\r\n",
-       Row("1", "abc")},
+       Row("1", "abc"),
+       testing::NoteLine("1 end mark (byte 1A hex) with data after it, at line 2",
+                         testing::EndMarkAdvice)},
       {"tab, NUL and high bytes kept", "a\tb\0\xFF\x7F\r\n"_b, Row("1", "a\tb\0\xFF\x7F"_b)},
   };
   for (const InputCase& c : cases) {
     testing::RunResult result = RunVelta(c.input, {"-i", "-v"});
     EXPECT_EQ(result.out, c.expected) << c.what;
-    EXPECT_EQ(result.console, BannerLine) << c.what;
+    EXPECT_EQ(result.console, BannerLine + c.notes) << c.what;
     EXPECT_EQ(result.exitCode, 0) << c.what;
   }
 }

@@ -132,10 +132,12 @@ TEST(InterruptE2eTest, AnInterruptWhileTheLastWriteOutWaitsEndsWith255) {
 // The pipe's writer closes it, and the kernel sends SIGINT to velta from
 // inside that close (SIGIO on the read end, with SIGINT as its signal): the
 // read that waits returns the end of the data with the Ctrl-C already there,
-// as when a Ctrl-C reaches a whole pipeline and ends its writer.
-TEST(InterruptE2eTest, AnInterruptAsTheWriterClosesThePipeEndsWith255) {
+// as when a Ctrl-C reaches a whole pipeline and ends its writer. input is
+// what the writer sends before it closes.
+testing::RunResult InterruptAsTheWriterCloses(const std::string& input) {
+  testing::RunResult result;
   int fds[2];
-  ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
+  EXPECT_EQ(pipe2(fds, O_CLOEXEC), 0);
   int console = testing::MemoryFile("stderr", "");
   int out = testing::MemoryFile("stdout", "");
   ChildSpec setup;
@@ -144,20 +146,40 @@ TEST(InterruptE2eTest, AnInterruptAsTheWriterClosesThePipeEndsWith255) {
   setup.out = out;
   setup.console = console;
   ChildRun child(setup);
-  ASSERT_EQ(write(fds[1], "A\r\nB\r\n", 6), 6);
-  ASSERT_TRUE(child.WaitUntil(
+  EXPECT_EQ(write(fds[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
+  EXPECT_TRUE(child.WaitUntil(
       [&] { return testing::HasWrittenBanner(console) && BytesInPipe(fds[0]) == 0; },
-      "velta read the two lines"));
+      "velta read the lines"));
   // Only now: a write into the pipe would send the signal too.
-  ASSERT_EQ(fcntl(fds[0], F_SETOWN, child.Pid()), 0);
-  ASSERT_EQ(fcntl(fds[0], F_SETSIG, SIGINT), 0);
-  ASSERT_EQ(fcntl(fds[0], F_SETFL, fcntl(fds[0], F_GETFL) | O_ASYNC), 0);
+  EXPECT_EQ(fcntl(fds[0], F_SETOWN, child.Pid()), 0);
+  EXPECT_EQ(fcntl(fds[0], F_SETSIG, SIGINT), 0);
+  EXPECT_EQ(fcntl(fds[0], F_SETFL, fcntl(fds[0], F_GETFL) | O_ASYNC), 0);
   close(fds[1]);
-  EXPECT_EQ(child.Wait(), 255);
+  result.exitCode = child.Wait();
   close(fds[0]);
-  close(console);
+  result.console = testing::ReadAllAndClose(console);
+  result.out = testing::ReadAllAndClose(out);
+  return result;
+}
+
+TEST(InterruptE2eTest, AnInterruptAsTheWriterClosesThePipeEndsWith255) {
+  testing::RunResult result = InterruptAsTheWriterCloses("A\r\nB\r\n");
+  EXPECT_EQ(result.exitCode, 255);
   // A's group had ended when B's line was read; B's had not.
-  EXPECT_EQ(testing::ReadAllAndClose(out), "       0.0      0.00      1   A\r\n");
+  EXPECT_EQ(result.out, "       0.0      0.00      1   A\r\n");
+}
+
+// The traps met before the Ctrl-C (a key below the one before it, a lone LF)
+// get no note: the run did not reach its end.
+TEST(InterruptE2eTest, AnInterruptWritesNoNoteOnTraps) {
+  testing::RunResult result = InterruptAsTheWriterCloses("B\r\nA\n\r\n");
+  EXPECT_EQ(result.exitCode, 255);
+  EXPECT_EQ(result.out, "       0.0      0.00      1   B\r\n");
+  EXPECT_EQ(result.console, testing::BannerLine);
+  // The same bytes to their end do get both notes.
+  std::string notes = testing::RunVelta("B\r\nA\n\r\n", {"-v", "-i"}).console;
+  EXPECT_NE(notes.find("velta: 1 group whose key sorts below"), std::string::npos);
+  EXPECT_NE(notes.find("velta: 1 LF byte without a CR before it"), std::string::npos);
 }
 
 // -u writes every group once the input has ended: a Ctrl-C while that

@@ -32,6 +32,27 @@ TEST(TextStreamTest, AFailedReadIsLeftPending) {
   close(fd);
 }
 
+// On a pipe, data after an end mark is known only when it came with the
+// mark: the stream never waits for the writer to say more.
+TEST(TextStreamTest, APipeTellsOfDataAfterTheEndMarkOnlyWhenItCameWithIt) {
+  for (bool dataWithTheMark : {false, true}) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    std::string bytes = dataWithTheMark ? "A\r\n\x1A"
+                                          "B"
+                                        : "A\r\n\x1A";
+    ASSERT_EQ(write(fds[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    TextStream stream;
+    AttachStream(stream, fds[0], StreamMode::Input);
+    char text[80];
+    EXPECT_EQ(ReadLine(stream, text, 80), 1u);
+    EXPECT_TRUE(AtEnd(stream));  // with the write end open: it must not wait
+    EXPECT_EQ(stream.Traps().Tally(TrapKind::DataAfterEndMark).places, dataWithTheMark ? 1u : 0u);
+    close(fds[0]);
+    close(fds[1]);
+  }
+}
+
 // A terminal is written out at every line end; any other device, /dev/null
 // among them, takes whole buffers as a file does.
 TEST(TextStreamTest, OnlyATerminalIsWrittenOutAtEachLineEnd) {

@@ -184,3 +184,57 @@ TEST(TextStreamTest, LinesLongerThanTheBufferGoOutInWholeBuffers) {
 
 }  // namespace
 }  // namespace velta
+
+namespace velta {
+namespace {
+
+struct TrapsCase {
+  std::string input;
+  TrapKind kind;
+  TrapTally expected;
+};
+
+// The traps of ReadAllLines' reading: counted the same wherever a read
+// request ends, in the quick path of a line as across buffers.
+TrapTally TallyAfterReading(const std::string& bytes, std::size_t bufferSize, TrapKind kind) {
+  SystemHandle file = ScratchFile(bytes);
+  TextStream stream;
+  AttachStream(stream, file, StreamMode::Input);
+  std::vector<char> storage(bufferSize);
+  SetStreamBuffer(stream, storage.data(), storage.size());
+  char text[80];
+  do ReadLine(stream, text, 80);
+  while (!AtEnd(stream));
+  CloseScratchFile(file);
+  return stream.Traps().Tally(kind);
+}
+
+TEST(TextStreamTest, TrapsAreCountedWhateverTheBufferSize) {
+  const std::string line = std::string(70, 'a') + "\r\n";
+  const TrapsCase cases[] = {
+      {line + line, TrapKind::LineFeedAlone, {0, 0}},
+      {line + "b\nc\n\r\n" + line + "\n\n", TrapKind::LineFeedAlone, {4, 2}},
+      {"\xEF\xBB\xBF" + line, TrapKind::ByteOrderMark, {1, 1}},
+      {line + "\xEF\xBB\xBF" + line, TrapKind::ByteOrderMark, {0, 0}},
+      {"\xEF\xBB" + line, TrapKind::ByteOrderMark, {0, 0}},
+      {line + std::string(80, 'x') + "\r\n" + std::string(81, 'y') + "\r\n" + std::string(500, 'z'),
+       TrapKind::LongLine,
+       {2, 3}},
+      {line + "ab\x1A" + "c", TrapKind::DataAfterEndMark, {1, 2}},
+      {line + "\x1A" + "c", TrapKind::DataAfterEndMark, {1, 2}},
+      {line + "\x1A", TrapKind::DataAfterEndMark, {0, 0}},
+      {line + "\r\x1A\n", TrapKind::DataAfterEndMark, {1, 3}},
+  };
+  for (const TrapsCase& c : cases) {
+    for (std::size_t bufferSize : {1, 2, 3, 7, 64, 128, 10000}) {
+      TrapTally tally = TallyAfterReading(c.input, bufferSize, c.kind);
+      EXPECT_EQ(tally.places, c.expected.places)
+          << "input of " << c.input.size() << " bytes, buffer " << bufferSize;
+      EXPECT_EQ(tally.firstLine, c.expected.firstLine)
+          << "input of " << c.input.size() << " bytes, buffer " << bufferSize;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace velta

@@ -1,0 +1,13 @@
+#include "records/record_traps.h"
+
+#include "textio/text_stream.h"
+#include "traps/input_traps.h"
+
+namespace velta {
+
+// Out of line: both are rare, and the loop that reads lines stays small.
+[[gnu::noinline]] void NoteRefusedCount() { NoteTrap(inputStream, TrapKind::RefusedCount); }
+
+[[gnu::noinline]] void NoteUnsortedGroup() { NoteTrap(inputStream, TrapKind::Unsorted); }
+
+}  // namespace velta

@@ -1,0 +1,80 @@
+// The traps of an input: things in a log that velta reads by its rules
+// without a word, though they are almost always a mistake of the log's
+// writer (LF line ends, a byte-order mark, an unsorted log). Each kind is
+// tallied as it is met, a few counters per line and nothing kept per place,
+// and told once on the console at the end of the run as one note.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+
+#include "textio/text_buffer.h"
+
+namespace velta {
+
+// In the order the notes are written.
+enum class TrapKind : std::uint8_t {
+  Unsorted,          // a group whose key sorts below the previous group's key
+  LineFeedAlone,     // an LF byte that no CR comes right before
+  ByteOrderMark,     // the bytes EF BB BF at the start of the input
+  RefusedCount,      // a line of more than 58 bytes whose count text is refused
+  LongLine,          // a line longer than the bytes kept of it
+  DataAfterEndMark,  // an end mark that more data follows
+};
+inline constexpr std::size_t TrapKindCount = 6;
+
+// How often a trap was met and where first. Lines count velta's own lines
+// from 1. Both numbers stop at their largest value rather than wrap.
+struct TrapTally {
+  std::uint64_t places = 0;
+  std::uint64_t firstLine = 0;
+};
+
+class InputTraps {
+ public:
+  static constexpr std::uint64_t Most = std::numeric_limits<std::uint64_t>::max();
+
+  // Counts one more line read. True only for the first line, whose start is
+  // where a byte-order mark would stand. One add and one compare: a log line
+  // costs no more.
+  bool CountLine() {
+    if (++lines_ > 1) [[likely]]
+      return false;
+    return FirstOrWrapped();
+  }
+  // The number of the line read last; 0 before the first.
+  std::uint64_t Lines() const { return lines_; }
+  // The number the next line will have.
+  std::uint64_t NextLine() const { return lines_ == Most ? Most : lines_ + 1; }
+
+  // places more of kind, met at line unless it was met before.
+  void Note(TrapKind kind, std::uint64_t line, std::uint64_t places = 1) {
+    TrapTally& tally = tallies_[static_cast<std::size_t>(kind)];
+    if (tally.places == 0) tally.firstLine = line;
+    tally.places = places > Most - tally.places ? Most : tally.places + places;
+  }
+  // places more of kind, met at the line read last.
+  void NoteHere(TrapKind kind, std::uint64_t places = 1) { Note(kind, lines_, places); }
+
+  const TrapTally& Tally(TrapKind kind) const { return tallies_[static_cast<std::size_t>(kind)]; }
+
+ private:
+  // Past the largest count the line numbers stay there.
+  bool FirstOrWrapped() {
+    if (lines_ != 0) return true;
+    lines_ = Most;
+    return false;
+  }
+
+  std::uint64_t lines_ = 0;
+  std::array<TrapTally, TrapKindCount> tallies_{};
+};
+
+// Appends the note on one kind of trap, without a line end, for a tally of
+// at least one place: "velta: " + how many and where the first is + what it
+// does to the report and what to do about it.
+void FormatTrapNote(TextBuffer& out, TrapKind kind, const TrapTally& tally);
+
+}  // namespace velta

@@ -1,0 +1,208 @@
+// The console notes on the traps of an input, run as a user runs velta: one
+// line per kind after the banner, with the number of places and the first
+// line, while the report and the exit code stay what they were without them.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/run_binary.h"
+#include "support/trap_notes.h"
+
+namespace velta {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::BannerLine;
+using testing::NoteLine;
+using testing::ReadFile;
+using testing::RunVelta;
+
+std::string Fixture(const char* name) {
+  return ReadFile(std::string(VELTA_SOURCE_DIR) + "/tests/driver/trap_logs/" + name);
+}
+
+// A line of exactly length bytes, its key padded with blanks to 12 bytes,
+// whose fields read as zero and whose count is 1 (columns 59-63 hold
+// "    1"); bytes after column 63 are 'x'.
+std::string LineOf(std::string_view key, std::size_t length) {
+  std::string line(key);
+  line.resize(12, ' ');
+  line.resize(58, '0');
+  line += "    1";
+  line.resize(length, 'x');
+  return line;
+}
+
+// A line of 63 bytes with count text in columns 59-63.
+std::string CountLine(std::string_view key, std::string_view count) {
+  std::string line(key);
+  line.resize(12, ' ');
+  line.resize(58, '0');
+  line += count;
+  return line;
+}
+
+// The short-layout line (-i -v) of a group of lines that carry no time.
+std::string Row(std::string_view runs, std::string_view name) {
+  return "       0.0      0.00 " + std::string(6 - runs.size(), ' ') + std::string(runs) + "   " +
+         std::string(name) + "\r\n";
+}
+
+struct TrapCase {
+  std::string_view what;
+  std::string input;
+  std::vector<std::string> args;
+  std::string out;
+  std::string notes;  // the console after the banner
+  int exitCode = 0;
+};
+
+TEST(InputTrapsE2eTest, EachKindWritesOneNoteAfterTheReport) {
+  const std::string iv[] = {"-i", "-v"};
+  const std::vector<std::string> shortLayout(std::begin(iv), std::end(iv));
+  const TrapCase cases[] = {
+      {"a clean log", "A\r\nB\r\nB\r\nC\r\n", shortLayout,
+       Row("1", "A") + Row("2", "B") + Row("1", "C"), ""},
+      // (a) Keys compare as their padded 12-byte form: "A" is "A" CR, so
+      // "A\x05" sorts below it and "A " above it.
+      {"keys that fall", "B\r\nA\r\nC\r\nA\r\nA\x05\r\n", shortLayout,
+       Row("1", "B") + Row("1", "A") + Row("1", "C") + Row("1", "A") + Row("1", "A\x05"),
+       NoteLine("3 groups whose key sorts below the key before them, the first at line 2",
+                testing::UnsortedAdvice)},
+      {"a short key before a longer one with a blank", "A\r\nA \r\nAB\r\n", shortLayout,
+       Row("1", "A") + Row("1", "A ") + Row("1", "AB"), ""},
+      {"the same key apart again", "A\r\nB\r\nA\r\n", shortLayout,
+       Row("1", "A") + Row("1", "B") + Row("1", "A"),
+       NoteLine("1 group whose key sorts below the key before it, at line 3",
+                testing::UnsortedAdvice)},
+      // (b) An LF right after a CR is part of the line end; every other one counts.
+      {"LF line ends",
+       Fixture("lf_line_ends.log"),
+       {"-v"},
+       "     326.1     10.19     481     236     624     32   ASM         \r\n",
+       NoteLine("3 LF bytes without a CR before them, the first at line 1",
+                testing::LineFeedAdvice) +
+           NoteLine("1 line longer than 80 bytes, at line 1", testing::LongLineAdvice)},
+      {"a lone LF in the second line only", "a\r\nb\nc\r\nc\nd\r\n", shortLayout,
+       Row("1", "a") + Row("1", "b\nc") + Row("1", "c\nd"),
+       NoteLine("2 LF bytes without a CR before them, the first at line 2",
+                testing::LineFeedAdvice)},
+      // (c) Only at the very start: the mark moves the first line's fields.
+      {"a byte-order mark",
+       Fixture("byte_order_mark.log"),
+       {"-v"},
+       "       4.0      4.01      33      19      49      1   ASM         \r\n",
+       NoteLine("1 group whose key sorts below the key before it, at line 2",
+                testing::UnsortedAdvice) +
+           NoteLine("1 UTF-8 byte-order mark, at line 1", testing::ByteOrderMarkAdvice) +
+           NoteLine("1 line with a run count that is not a number, at line 1",
+                    testing::RefusedCountAdvice)},
+      {"a byte-order mark after the start", "A\r\n\xEF\xBB\xBF\r\n", shortLayout,
+       Row("1", "A") + Row("1", "\xEF\xBB\xBF"), ""},
+      // (d) A trailing blank or tab is refused; "0" and "2.5" are numbers.
+      {"count text with blanks after it",
+       Fixture("count_then_blanks.log"),
+       {"-v"},
+       "     326.1     10.19     481     236     624     32   ASM         \r\n"
+       "       8.0      2.00      68      18     113      4   CC          \r\n",
+       NoteLine("2 lines with a run count that is not a number, the first at line 2",
+                testing::RefusedCountAdvice)},
+      {"counts 0 and 2.5 are numbers",
+       CountLine("A", "    0") + "\r\n" + CountLine("B", "  2.5") + "\r\n", shortLayout,
+       Row("2", "B           "), ""},
+      {"a line of 59 bytes ending in a blank", std::string(LineOf("A", 58)) + " \r\n", shortLayout,
+       "",
+       NoteLine("1 line with a run count that is not a number, at line 1",
+                testing::RefusedCountAdvice)},
+      // (e) 80 bytes are kept whole; past that a line is cut.
+      {"lines of 80 and 81 bytes",
+       LineOf("A", 80) + "\r\n" + LineOf("B", 81) + "\r\n" + LineOf("C", 200) + "\r\n", shortLayout,
+       Row("1", "A           ") + Row("1", "B           ") + Row("1", "C           "),
+       NoteLine("2 lines longer than 80 bytes, the first at line 2", testing::LongLineAdvice)},
+      // (f) The mark stands at the start of line 3; bytes 0xFF and more lines follow.
+      {"an end mark with data after it",
+       Fixture("end_mark_then_data.log"),
+       {"-v"},
+       "     326.1     10.19     481     236     624     32   ASM         \r\n"
+       "      49.2      4.10      68      18     113     12   CC          \r\n",
+       NoteLine("1 end mark (byte 1A hex) with data after it, at line 3", testing::EndMarkAdvice)},
+      {"an end mark inside a line",
+       "A\r\nab\x1A"
+       "cd\r\n",
+       shortLayout, Row("1", "A") + Row("1", "ab"),
+       NoteLine("1 end mark (byte 1A hex) with data after it, at line 2", testing::EndMarkAdvice)},
+      {"an end mark as the last byte", "A\r\n\x1A", shortLayout, Row("1", "A"), ""},
+      // Past the first read of 10000 bytes: the file is read once more.
+      {"an end mark as the last byte of the first read",
+       std::string(9997, '\r') + "A\r\x1A" + "B\r\n", shortLayout, Row("9997", "") + Row("1", "A"),
+       NoteLine("1 end mark (byte 1A hex) with data after it, at line 9999",
+                testing::EndMarkAdvice)},
+      {"an end mark first, data after it",
+       "\x1A"
+       "A\r\n",
+       shortLayout, "",
+       NoteLine("1 end mark (byte 1A hex) with data after it, at line 1", testing::EndMarkAdvice)},
+      // A run-time error: the notes follow its line on standard output.
+      {"a trap, then error 207",
+       "B\r\n" + CountLine("A", " 1E38") + "\r\n" + CountLine("A", " 1E38") + "\r\n",
+       {"-v"},
+       "       0.0      0.00       0       0       0      1   B\r\n"
+       "Runtime error 207 at 0000:0060.\r\n",
+       NoteLine("1 group whose key sorts below the key before it, at line 2",
+                testing::UnsortedAdvice),
+       207},
+      // The usage text: no input is read, whatever it holds.
+      {"a bad option", "a\nb\r\n", {"-x"}, "", "", 0},
+  };
+  for (const TrapCase& c : cases) {
+    testing::RunResult result = RunVelta(c.input, c.args);
+    EXPECT_EQ(result.out, c.out) << c.what;
+    if (c.args[0] == "-x") {
+      EXPECT_EQ(result.console.find("velta: "), std::string::npos) << c.what;
+    } else {
+      EXPECT_EQ(result.console, BannerLine + c.notes) << c.what;
+    }
+    EXPECT_EQ(result.exitCode, c.exitCode) << c.what;
+  }
+}
+
+// The bundled logs are clean: no note for any of them, in any layout. The
+// time-ordered one is read as it is meant to be, with -u.
+TEST(InputTrapsE2eTest, TheBundledExamplesWriteNoNote) {
+  int logs = 0;
+  for (const fs::directory_entry& entry :
+       fs::directory_iterator(fs::path(VELTA_SOURCE_DIR) / "examples")) {
+    if (entry.path().extension() != ".log") continue;
+    bool timeOrdered = entry.path().filename() == "timed.log";
+    for (const char* option : {"-v", "-s", "-j", "-i"}) {
+      std::vector<std::string> args = {option};
+      if (timeOrdered) args.insert(args.begin(), "-u");
+      testing::RunResult result = RunVelta(ReadFile(entry.path().string()), args);
+      EXPECT_EQ(result.console, BannerLine) << entry.path() << " " << option;
+      EXPECT_EQ(result.exitCode, 0);
+    }
+    ++logs;
+  }
+  EXPECT_GE(logs, 3);
+}
+
+// A trap met many times is still one note, with the count of them all: here
+// one line of velta's, whose count columns hold 'z' bytes.
+TEST(InputTrapsE2eTest, ManyPlacesMakeOneNote) {
+  std::string input;
+  for (int i = 0; i < 30000; ++i) input += "SAME" + std::string(90, 'z') + "\n";
+  testing::RunResult result = RunVelta(input, {"-i", "-v"});
+  EXPECT_EQ(result.console,
+            BannerLine +
+                NoteLine("30000 LF bytes without a CR before them, the first at line 1",
+                         testing::LineFeedAdvice) +
+                NoteLine("1 line with a run count that is not a number, at line 1",
+                         testing::RefusedCountAdvice) +
+                NoteLine("1 line longer than 80 bytes, at line 1", testing::LongLineAdvice));
+  EXPECT_EQ(result.exitCode, 0);
+}
+
+}  // namespace
+}  // namespace velta

@@ -1,0 +1,31 @@
+// The console lines that velta writes about the traps of its input, spelled
+// out as a user reads them, for the end-to-end tests.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace velta::testing {
+
+// What each note says after its count and line number.
+inline constexpr std::string_view UnsortedAdvice =
+    "the log is not sorted, and a command whose lines stand apart is reported in several "
+    "groups; sort it with LC_ALL=C sort -s -t '\\0' -k1.1,1.12 or read it with -u";
+inline constexpr std::string_view LineFeedAdvice =
+    "only a CR ends a line, so LF line ends make one long line; convert them with "
+    "sed 's/\\r*$/\\r/'";
+inline constexpr std::string_view ByteOrderMarkAdvice =
+    "its 3 bytes start the first key; remove it with sed '1s/^\\xEF\\xBB\\xBF//'";
+inline constexpr std::string_view RefusedCountAdvice =
+    "such a line counts 0 runs; a blank or tab after the count in columns 59-63 is the usual "
+    "cause";
+inline constexpr std::string_view LongLineAdvice = "only the first 80 bytes of a line are read";
+inline constexpr std::string_view EndMarkAdvice =
+    "reading stops at an end mark; remove it with tr -d '\\032'";
+
+// "velta: " + what was counted and where + ": " + advice, and the console's CR LF.
+inline std::string NoteLine(std::string_view counted, std::string_view advice) {
+  return "velta: " + std::string(counted) + ": " + std::string(advice) + "\r\n";
+}
+
+}  // namespace velta::testing

@@ -1,0 +1,53 @@
+#include "traps/input_traps.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "textio/text_buffer.h"
+
+namespace velta {
+namespace {
+
+std::string Note(TrapKind kind, std::uint64_t places, std::uint64_t firstLine) {
+  TextBuffer line;
+  FormatTrapNote(line, kind, TrapTally{places, firstLine});
+  return std::string(line.View());
+}
+
+TEST(InputTrapsTest, OnePlaceAndManyReadAsAPersonCounts) {
+  EXPECT_EQ(Note(TrapKind::LongLine, 1, 7),
+            "velta: 1 line longer than 80 bytes, at line 7: only the first 80 bytes of a line "
+            "are read");
+  EXPECT_EQ(Note(TrapKind::LongLine, 12, 1),
+            "velta: 12 lines longer than 80 bytes, the first at line 1: only the first 80 bytes "
+            "of a line are read");
+  EXPECT_EQ(Note(TrapKind::DataAfterEndMark, 1, 3).substr(0, 64),
+            "velta: 1 end mark (byte 1A hex) with data after it, at line 3: r");
+}
+
+TEST(InputTrapsTest, TheLargestCountsAreWrittenWhole) {
+  std::string note = Note(TrapKind::LineFeedAlone, InputTraps::Most, InputTraps::Most);
+  EXPECT_EQ(note.substr(0, 27), "velta: 18446744073709551615");
+  EXPECT_NE(note.find(", the first at line 18446744073709551615: "), std::string::npos);
+}
+
+TEST(InputTrapsTest, TheFirstLineStaysAndPlacesStopAtTheLargest) {
+  InputTraps traps;
+  EXPECT_EQ(traps.Lines(), 0u);
+  EXPECT_TRUE(traps.CountLine());
+  EXPECT_FALSE(traps.CountLine());
+  EXPECT_FALSE(traps.CountLine());
+  EXPECT_EQ(traps.Lines(), 3u);
+  EXPECT_EQ(traps.NextLine(), 4u);
+  traps.NoteHere(TrapKind::RefusedCount);
+  traps.Note(TrapKind::RefusedCount, 9, 5);
+  EXPECT_EQ(traps.Tally(TrapKind::RefusedCount).places, 6u);
+  EXPECT_EQ(traps.Tally(TrapKind::RefusedCount).firstLine, 3u);
+  traps.Note(TrapKind::RefusedCount, 10, InputTraps::Most);
+  EXPECT_EQ(traps.Tally(TrapKind::RefusedCount).places, InputTraps::Most);
+  EXPECT_EQ(traps.Tally(TrapKind::Unsorted).places, 0u);
+}
+
+}  // namespace
+}  // namespace velta
