@@ -19,7 +19,7 @@ struct RecordFields {
   Number writes;
   Number misc;
   // The line is longer than 58 bytes and ParseNumber refused its count text,
-  // so count is 0: a trap of the input (traps/input_traps.h).
+  // so count is 0: a trap of the input (textio/input_traps.h).
   bool countRefused = false;
 };
 

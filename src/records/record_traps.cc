@@ -1,7 +1,7 @@
 #include "records/record_traps.h"
 
+#include "textio/input_traps.h"
 #include "textio/text_stream.h"
-#include "traps/input_traps.h"
 
 namespace velta {
 

@@ -2,10 +2,10 @@
 
 #include <string_view>
 
+#include "textio/input_traps.h"
 #include "textio/interrupt_signal.h"
 #include "textio/system_io.h"
 #include "textio/text_stream.h"
-#include "traps/input_traps.h"
 
 namespace velta {
 

@@ -14,10 +14,10 @@
 #include <cstdint>
 #include <string_view>
 
+#include "textio/input_traps.h"
 #include "textio/pending_io.h"
 #include "textio/system_io.h"
 #include "textio/text_buffer.h"
-#include "traps/input_traps.h"
 
 namespace velta {
 

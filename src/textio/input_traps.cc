@@ -1,4 +1,4 @@
-#include "traps/input_traps.h"
+#include "textio/input_traps.h"
 
 #include <string_view>
 
