@@ -169,17 +169,23 @@ TEST(InterruptE2eTest, AnInterruptAsTheWriterClosesThePipeEndsWith255) {
   EXPECT_EQ(result.out, "       0.0      0.00      1   A\r\n");
 }
 
-// The traps met before the Ctrl-C (a key below the one before it, a lone LF)
-// get no note: the run did not reach its end.
+// The traps met before the Ctrl-C (keys below the one before them, a lone LF)
+// get no note: the run did not reach its end. The Ctrl-C comes while a
+// write-out waits on a full pipe, where the run is known to be.
 TEST(InterruptE2eTest, AnInterruptWritesNoNoteOnTraps) {
-  testing::RunResult result = InterruptAsTheWriterCloses("B\r\nA\n\r\n");
-  EXPECT_EQ(result.exitCode, 255);
-  EXPECT_EQ(result.out, "       0.0      0.00      1   B\r\n");
-  EXPECT_EQ(result.console, testing::BannerLine);
-  // The same bytes to their end do get both notes.
-  std::string notes = testing::RunVelta("B\r\nA\n\r\n", {"-v", "-i"}).console;
-  EXPECT_NE(notes.find("velta: 1 group whose key sorts below"), std::string::npos);
-  EXPECT_NE(notes.find("velta: 1 LF byte without a CR before it"), std::string::npos);
+  std::string input = "A\nB\r\n";
+  for (int i = 19999; i >= 0; --i) input += "CMD" + std::to_string(100000 + i) + "\r\n";
+  std::string notes = testing::RunVelta(input, {"-v", "-i"}).console;
+  EXPECT_NE(notes.find("velta: 19999 groups whose key sorts below"), std::string::npos) << notes;
+  EXPECT_NE(notes.find("velta: 1 LF byte without a CR before it"), std::string::npos) << notes;
+
+  OnUnreadPipe run(input);
+  ASSERT_TRUE(run.WaitForFullPipe());
+  kill(run.child->Pid(), SIGINT);
+  run.Drain();
+  EXPECT_EQ(run.child->Wait(), 255);
+  EXPECT_EQ(testing::ReadAllAndClose(run.console), testing::BannerLine);
+  run.console = -1;
 }
 
 // -u writes every group once the input has ended: a Ctrl-C while that
