@@ -1,5 +1,6 @@
 // The command-line options. Parameters act strictly in order, so a later one
-// can undo an earlier one: -s clears -i and -j given before it.
+// can undo an earlier one: -s and -x clear -i and -j given before them, and
+// of -s and -x the later one decides whether the summary is exact.
 #pragma once
 
 #include <array>
@@ -12,7 +13,8 @@ struct Options {
   bool excludeIo = false;       // -i
   bool noHeadings = false;      // -v, and -s
   bool combineSingles = false;  // -j
-  bool summaryFormat = false;   // -s
+  bool summaryFormat = false;   // -s, and -x
+  bool exactSummary = false;    // -x: summary lines that read back to the totals
 };
 
 // A longer parameter is cut to this many bytes before it is looked at.
@@ -30,10 +32,10 @@ struct OptionsResult {
 // first parameter that is not an option.
 OptionsResult ReadOptions(int argc, const char* const* argv);
 
-// The eleven lines written to the console after a bad option; the second one
+// The twelve lines written to the console after a bad option; the second one
 // is "invald option: " followed by the bad parameter.
 inline constexpr std::string_view BadOptionPrefix = "invald option: ";
-inline constexpr std::array<std::string_view, 9> UsageTail = {
+inline constexpr std::array<std::string_view, 10> UsageTail = {
     "",
     "usage:    VELTA <INFILE >OUTFILE [options]",
     "",
@@ -41,6 +43,7 @@ inline constexpr std::array<std::string_view, 9> UsageTail = {
     "          -v    exclude headings",
     "          -j    combine commands run only once",
     "          -s    produce QUARIX summary format",
+    "          -x    produce exact QUARIX summary format",
     "",
     "INFILE must be a sorted QUARIX.LOG activity file",
 };

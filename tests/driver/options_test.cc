@@ -18,19 +18,37 @@ OptionsResult Read(const std::vector<std::string>& args) {
 struct FlagsCase {
   std::vector<std::string> args;
   bool excludeIo, noHeadings, combineSingles, summaryFormat;
+  bool exactSummary = false;
 };
 
 TEST(OptionsTest, FlagsActInOrder) {
   const FlagsCase cases[] = {
-      {{}, false, false, false, false},        {{"-i"}, true, false, false, false},
-      {{"/i"}, true, false, false, false},     {{"-I"}, true, false, false, false},
-      {{"i"}, true, false, false, false},      {{"include"}, true, false, false, false},
-      {{"-iv"}, true, false, false, false},    {{"-v"}, false, true, false, false},
-      {{"-j"}, false, false, true, false},     {{"-s"}, false, true, false, true},
-      {{"-s", "-j"}, false, true, true, true}, {{"-j", "-s"}, false, true, false, true},
-      {{"-s", "-i"}, true, true, false, true}, {{"-i", "-s"}, false, true, false, true},
-      {{"-i\t-v"}, true, true, false, false},  {{" -j  -v "}, false, true, true, false},
+      {{}, false, false, false, false},
+      {{"-i"}, true, false, false, false},
+      {{"/i"}, true, false, false, false},
+      {{"-I"}, true, false, false, false},
+      {{"i"}, true, false, false, false},
+      {{"include"}, true, false, false, false},
+      {{"-iv"}, true, false, false, false},
+      {{"-v"}, false, true, false, false},
+      {{"-j"}, false, false, true, false},
+      {{"-s"}, false, true, false, true},
+      {{"-s", "-j"}, false, true, true, true},
+      {{"-j", "-s"}, false, true, false, true},
+      {{"-s", "-i"}, true, true, false, true},
+      {{"-i", "-s"}, false, true, false, true},
+      {{"-i\t-v"}, true, true, false, false},
+      {{" -j  -v "}, false, true, true, false},
       {{"", "-v"}, false, true, false, false},
+      // -x is -s that also marks the summary exact; the later of the two decides.
+      {{"-x"}, false, true, false, true, true},
+      {{"/X"}, false, true, false, true, true},
+      {{"-i", "-j", "-x"}, false, true, false, true, true},
+      {{"-x", "-j"}, false, true, true, true, true},
+      {{"-x", "-i"}, true, true, false, true, true},
+      {{"-s", "-x"}, false, true, false, true, true},
+      {{"-x", "-s"}, false, true, false, true, false},
+      {{"-x", "-j", "-s"}, false, true, false, true, false},
   };
   for (const FlagsCase& c : cases) {
     OptionsResult result = Read(c.args);
@@ -41,6 +59,7 @@ TEST(OptionsTest, FlagsActInOrder) {
     EXPECT_EQ(result.options.noHeadings, c.noHeadings) << shown;
     EXPECT_EQ(result.options.combineSingles, c.combineSingles) << shown;
     EXPECT_EQ(result.options.summaryFormat, c.summaryFormat) << shown;
+    EXPECT_EQ(result.options.exactSummary, c.exactSummary) << shown;
   }
 }
 
@@ -50,14 +69,14 @@ struct BadCase {
 };
 
 TEST(OptionsTest, BadOptionsStopAtTheFirstAndShowIt) {
-  const std::string long90 = "x" + std::string(89, 'y');
+  const std::string long90 = "q" + std::string(89, 'y');
   const BadCase cases[] = {
       {{"--i"}, "-i"},
       {{"/?"}, "?"},
       {{"-"}, ""},
       {{"/"}, ""},
-      {{"-x", "-i"}, "x"},
-      {{"-i", "-x"}, "x"},
+      {{"-q", "-i"}, "q"},
+      {{"-i", "-q"}, "q"},
       {{"\"-i\""}, "\"-i\""},
       {{"\xE9t\xE9"}, "\xE9t\xE9"},
       {{"-\xC9"}, "\xC9"},
