@@ -30,5 +30,12 @@ if(VELTA_TESTS AND GTest_FOUND)
     # cpack) write its install manifest: one at a time.
     set_tests_properties(docs.install_staging docs.readme PROPERTIES
                          RESOURCE_LOCK velta_build_install TIMEOUT 60)
+    # The README's many-machines commands against four sshd on loopback
+    # addresses, each in a mount namespace of its own (skipped where none can
+    # be made).
+    add_test(NAME docs.many_machines
+             COMMAND bash ${velta_docs_tests}/many_machines.sh
+                     ${VELTA_COMMAND} ${PROJECT_SOURCE_DIR})
+    set_tests_properties(docs.many_machines PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77)
   endif()
 endif()

@@ -38,7 +38,8 @@ def run_seeds():
         stdin = (case / "input").read_bytes()
         seeds.append((case.name, run_input(args, stdin, chunk=1 + (i * 7) % 128, on_device=i % 3 == 0)))
     log = (ROOT / "examples" / "activity.log").read_bytes()
-    for args in ([], ["-i"], ["-v"], ["-j"], ["-s"], ["-s", "-j"], ["-j", "-i", "-v"]):
+    for args in ([], ["-i"], ["-v"], ["-j"], ["-s"], ["-s", "-j"], ["-j", "-i", "-v"], ["-x"],
+                 ["-x", "-j"]):
         seeds.append(("activity" + "".join(args), run_input(args, log, chunk=13)))
     line = b"EDIT         session-01        00:00:05.00 000A 0003 0032"
     extras = [
@@ -49,7 +50,7 @@ def run_seeds():
         ("high-bytes", ["-s"], b"\xff\x00\t" * 30 + b"\r\n"),
         ("counts", ["-v"], line + b"    4\r\n" + line + b" 2.5\r\n" + line + b" -1\r\n"
          + line + b" 1E38\r\n"),
-        ("bad-option-long", ["-" + "x" * 90], b""),
+        ("bad-option-long", ["-" + "q" * 90], b""),
         ("option-tab", ["-i\t-v", "", "/J"], line + b"\r\n"),
         ("quoted", ['"-i"'], b""),
     ]

@@ -8,6 +8,16 @@ namespace {
 
 bool IsSeparator(char c) { return static_cast<unsigned char>(c) <= 32; }
 
+// -s and -x: the summary layout without headings, which counts every call and
+// writes every group; exact says whether its lines read back to the totals.
+void SetSummary(Options& options, bool exact) {
+  options.summaryFormat = true;
+  options.exactSummary = exact;
+  options.noHeadings = true;
+  options.excludeIo = false;
+  options.combineSingles = false;
+}
+
 // Applies one parameter; false when it is not an option.
 bool ApplyParameter(std::string_view parameter, Options& options, std::string_view& shown) {
   parameter = parameter.substr(0, ParameterCapacity);
@@ -27,10 +37,10 @@ bool ApplyParameter(std::string_view parameter, Options& options, std::string_vi
       options.noHeadings = true;
       return true;
     case 'S':
-      options.summaryFormat = true;
-      options.noHeadings = true;
-      options.excludeIo = false;
-      options.combineSingles = false;
+      SetSummary(options, false);
+      return true;
+    case 'X':
+      SetSummary(options, true);
       return true;
     case 'U':
       options.unsortedInput = true;

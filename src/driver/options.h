@@ -1,6 +1,7 @@
 // The command-line options. Parameters act strictly in order, so a later one
-// can undo an earlier one: -s clears -i and -j given before it. -u sets a flag
-// of its own and touches no other.
+// can undo an earlier one: -s and -x clear -i and -j given before them, and
+// of -s and -x the later one decides whether the summary is exact. -u sets a
+// flag of its own and touches no other.
 #pragma once
 
 #include <array>
@@ -13,7 +14,8 @@ struct Options {
   bool excludeIo = false;       // -i
   bool noHeadings = false;      // -v, and -s
   bool combineSingles = false;  // -j
-  bool summaryFormat = false;   // -s
+  bool summaryFormat = false;   // -s, and -x
+  bool exactSummary = false;    // -x: summary lines that read back to the totals
   bool unsortedInput = false;   // -u: groups by key over the whole log
 };
 
@@ -32,10 +34,10 @@ struct OptionsResult {
 // first parameter that is not an option.
 OptionsResult ReadOptions(int argc, const char* const* argv);
 
-// The twelve lines written to the console after a bad option; the second one
+// The thirteen lines written to the console after a bad option; the second one
 // is "invald option: " followed by the bad parameter.
 inline constexpr std::string_view BadOptionPrefix = "invald option: ";
-inline constexpr std::array<std::string_view, 10> UsageTail = {
+inline constexpr std::array<std::string_view, 11> UsageTail = {
     "",
     "usage:    VELTA <INFILE >OUTFILE [options]",
     "",
@@ -44,6 +46,7 @@ inline constexpr std::array<std::string_view, 10> UsageTail = {
     "          -j    combine commands run only once",
     "          -s    produce QUARIX summary format",
     "          -u    INFILE need not be sorted",
+    "          -x    produce exact QUARIX summary format",
     "",
     "INFILE must be a sorted QUARIX.LOG activity file",
 };

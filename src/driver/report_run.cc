@@ -11,6 +11,8 @@
 #include "records/key_table.h"
 #include "records/record_layout.h"
 #include "records/record_traps.h"
+#include "report/exact_line.h"
+#include "report/exact_summary.h"
 #include "report/group_line.h"
 #include "report/headings.h"
 #include "run_end/run_end.h"
@@ -74,6 +76,43 @@ void WriteGroupLinePart(LineLayout layout, std::int32_t lineRuns) {
   CheckIo(ErrorSite::GroupLine);
 }
 
+// One line, but a summary of more runs than its count column holds takes
+// several, each with its share of the runs.
+void WriteGroupLines(LineLayout layout) {
+  std::int32_t remaining = currentTotals.runs;
+  do {
+    std::int32_t lineRuns = LineRuns(layout, remaining);
+    WriteGroupLinePart(layout, lineRuns);
+    remaining -= lineRuns;
+  } while (remaining != 0);
+}
+
+// The lines of one run of a single value, at most a five-character count each.
+void WriteExactSegment(const ExactSegment& segment) {
+  std::int32_t remaining = segment.runs;
+  do {
+    std::int32_t lineRuns = LineRuns(LineLayout::Summary, remaining);
+    WriteLine(outputStream, [&segment, lineRuns](TextBuffer& line) {
+      FormatExactLine(line, segment, lineRuns, groupName.View(), LineText());
+    });
+    CheckIo(ErrorSite::GroupLine);
+    remaining -= lineRuns;
+  } while (remaining != 0);
+}
+
+// -x: the group's lines read back to its totals; where the summary layout's
+// own lines already do, or no plain lines can, they are what -s writes.
+void WriteExactGroupLines() {
+  ExactSummary plan =
+      PlanExactSummary(currentTotals, SummaryColumnsWhole(groupName.View(), LineText()));
+  if (plan.shape != ExactShape::Segments) {
+    WriteGroupLines(LineLayout::Summary);
+    return;
+  }
+  for (std::size_t s = 0; s < plan.segmentCount; ++s) WriteExactSegment(plan.segments[s]);
+}
+
+
 // The current group, which has just ended; lineText holds the line read after
 // it, whose columns 14-31 a summary line carries.
 void WriteGroupLine() {
@@ -87,14 +126,11 @@ void WriteGroupLine() {
       break;
   }
   LineLayout layout = ChooseLayout(options.summaryFormat, options.excludeIo);
-  // One line, but a summary of more runs than its count column holds takes
-  // several, each with its share of the runs.
-  std::int32_t remaining = currentTotals.runs;
-  do {
-    std::int32_t lineRuns = LineRuns(layout, remaining);
-    WriteGroupLinePart(layout, lineRuns);
-    remaining -= lineRuns;
-  } while (remaining != 0);
+  if (options.exactSummary) {
+    WriteExactGroupLines();
+    return;
+  }
+  WriteGroupLines(layout);
 }
 
 // At the end: the gathered single-run groups as "**others". combineSingles is

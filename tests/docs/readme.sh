@@ -14,7 +14,7 @@
 # iconv, say) as it is, any other with every byte above 127 as its Latin-1
 # character (the heading byte FF hex as ÿ). The quick start's first command is
 # checked too: the part after its build steps must print
-# examples/activity.report. The commands need GNU parallel and file.
+# examples/activity.report. The commands need GNU parallel, file and gnuplot.
 set -euo pipefail
 
 if [ $# -ne 3 ] || { [ "$1" != check ] && [ "$1" != update ]; }; then
@@ -39,9 +39,9 @@ fail() {
   failures=$((failures + 1))
 }
 
-for tool in parallel file; do
+for tool in parallel file gnuplot; do
   command -v "$tool" >/dev/null ||
-    fail "the README's commands need $tool, which is not installed (apt-get install $tool)"
+    fail "the README's commands need $tool, which is not installed (apt-get install ${tool/gnuplot/gnuplot-nox})"
 done
 
 # The quick start stands in lines 5 and 6, exactly as a fresh clone needs it.

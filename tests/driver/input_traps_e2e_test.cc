@@ -154,12 +154,12 @@ TEST(InputTrapsE2eTest, EachKindWritesOneNoteAfterTheReport) {
                 testing::UnsortedAdvice),
        207},
       // The usage text: no input is read, whatever it holds.
-      {"a bad option", "a\nb\r\n", {"-x"}, "", "", 0},
+      {"a bad option", "a\nb\r\n", {"-q"}, "", "", 0},
   };
   for (const TrapCase& c : cases) {
     testing::RunResult result = RunVelta(c.input, c.args);
     EXPECT_EQ(result.out, c.out) << c.what;
-    if (c.args[0] == "-x") {
+    if (c.args[0] == "-q") {
       EXPECT_EQ(result.console.find("velta: "), std::string::npos) << c.what;
     } else {
       EXPECT_EQ(result.console, BannerLine + c.notes) << c.what;

@@ -18,6 +18,7 @@ OptionsResult Read(const std::vector<std::string>& args) {
 struct FlagsCase {
   std::vector<std::string> args;
   bool excludeIo, noHeadings, combineSingles, summaryFormat;
+  bool exactSummary = false;
   bool unsortedInput = false;
 };
 
@@ -40,14 +41,23 @@ TEST(OptionsTest, FlagsActInOrder) {
       {{"-i\t-v"}, true, true, false, false},
       {{" -j  -v "}, false, true, true, false},
       {{"", "-v"}, false, true, false, false},
+      // -x is -s that also marks the summary exact; the later of the two decides.
+      {{"-x"}, false, true, false, true, true},
+      {{"/X"}, false, true, false, true, true},
+      {{"-i", "-j", "-x"}, false, true, false, true, true},
+      {{"-x", "-j"}, false, true, true, true, true},
+      {{"-x", "-i"}, true, true, false, true, true},
+      {{"-s", "-x"}, false, true, false, true, true},
+      {{"-x", "-s"}, false, true, false, true, false},
+      {{"-x", "-j", "-s"}, false, true, false, true, false},
       // -u sets its own flag and touches no other, wherever it stands.
-      {{"-u"}, false, false, false, false, true},
-      {{"/U"}, false, false, false, false, true},
-      {{"unsorted"}, false, false, false, false, true},
-      {{"-uv"}, false, false, false, false, true},
-      {{"-u", "-s"}, false, true, false, true, true},
-      {{"-i", "-j", "-u"}, true, false, true, false, true},
-      {{"-s", "-u", "-j"}, false, true, true, true, true},
+      {{"-u"}, false, false, false, false, false, true},
+      {{"/U"}, false, false, false, false, false, true},
+      {{"unsorted"}, false, false, false, false, false, true},
+      {{"-uv"}, false, false, false, false, false, true},
+      {{"-u", "-s"}, false, true, false, true, false, true},
+      {{"-i", "-j", "-u"}, true, false, true, false, false, true},
+      {{"-s", "-u", "-j"}, false, true, true, true, false, true},
   };
   for (const FlagsCase& c : cases) {
     OptionsResult result = Read(c.args);
@@ -58,6 +68,7 @@ TEST(OptionsTest, FlagsActInOrder) {
     EXPECT_EQ(result.options.noHeadings, c.noHeadings) << shown;
     EXPECT_EQ(result.options.combineSingles, c.combineSingles) << shown;
     EXPECT_EQ(result.options.summaryFormat, c.summaryFormat) << shown;
+    EXPECT_EQ(result.options.exactSummary, c.exactSummary) << shown;
     EXPECT_EQ(result.options.unsortedInput, c.unsortedInput) << shown;
   }
 }
@@ -68,14 +79,14 @@ struct BadCase {
 };
 
 TEST(OptionsTest, BadOptionsStopAtTheFirstAndShowIt) {
-  const std::string long90 = "x" + std::string(89, 'y');
+  const std::string long90 = "q" + std::string(89, 'y');
   const BadCase cases[] = {
       {{"--i"}, "-i"},
       {{"/?"}, "?"},
       {{"-"}, ""},
       {{"/"}, ""},
-      {{"-x", "-i"}, "x"},
-      {{"-i", "-x"}, "x"},
+      {{"-q", "-i"}, "q"},
+      {{"-i", "-q"}, "q"},
       {{"\"-i\""}, "\"-i\""},
       {{"\xE9t\xE9"}, "\xE9t\xE9"},
       {{"-\xC9"}, "\xC9"},

@@ -191,7 +191,8 @@ class RandomLogs {
 
   std::vector<std::string> Options() {
     static const std::vector<std::vector<std::string>> sets = {
-        {}, {"-v"}, {"-i"}, {"-s"}, {"-j"}, {"-s", "-j"}, {"-i", "-j"}, {"-s", "-i"}, {"-j", "-s"}};
+        {},           {"-v"},       {"-i"},       {"-s"}, {"-j"},      {"-s", "-j"},
+        {"-i", "-j"}, {"-s", "-i"}, {"-j", "-s"}, {"-x"}, {"-x", "-j"}};
     return sets[Pick(sets.size())];
   }
 

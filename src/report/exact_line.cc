@@ -1,0 +1,61 @@
+#include "report/exact_line.h"
+
+#include "number/number_text.h"
+#include "records/record_layout.h"
+#include "report/time_hex_forms.h"
+
+namespace velta {
+
+namespace {
+
+constexpr std::size_t CarriedEnd = CarriedColumn + CarriedLength;
+
+// Columns 14-31 of the line, as far as it reaches.
+std::string_view CarriedText(std::string_view line) {
+  if (line.size() < CarriedColumn) return {};
+  return line.substr(CarriedColumn - 1, CarriedLength);
+}
+
+void AppendTwoDigits(TextBuffer& out, std::int32_t value) {
+  out.Append(static_cast<char>('0' + value / 10));
+  out.Append(static_cast<char>('0' + value % 10));
+}
+
+// hh:mm:ss.cc from whole hundredths, 0 to 99:59:59.99: integer pieces, so
+// that 29 hundredths are written 00:00:00.29.
+void AppendHundredths(TextBuffer& out, std::int32_t hundredths) {
+  AppendTwoDigits(out, hundredths / 360000);
+  out.Append(':');
+  AppendTwoDigits(out, hundredths / 6000 % 60);
+  out.Append(':');
+  AppendTwoDigits(out, hundredths / 100 % 60);
+  out.Append('.');
+  AppendTwoDigits(out, hundredths % 100);
+}
+
+}  // namespace
+
+bool SummaryColumnsWhole(std::string_view name, std::string_view lineText) {
+  return name.size() == KeyLength && lineText.size() >= CarriedEnd - 1;
+}
+
+void FormatExactLine(TextBuffer& out, const ExactSegment& segment, std::int32_t lineRuns,
+                     std::string_view name, std::string_view lineText) {
+  std::string_view carried = CarriedText(lineText);
+  out.Append(name);
+  out.AppendBlanks(CarriedColumn - 1 - name.size());
+  out.Append(carried);
+  out.AppendBlanks(HoursColumn - CarriedColumn - carried.size());
+  AppendHundredths(out, segment.hundredths);
+  const std::size_t callColumns[3] = {ReadsColumn, WritesColumn, MiscColumn};
+  std::size_t column = HoursColumn + TimeLength;
+  for (std::size_t k = 0; k < 3; ++k) {
+    out.AppendBlanks(callColumns[k] - column);
+    FormatHex4(out, segment.calls[k]);
+    column = callColumns[k] + HexFieldLength;
+  }
+  out.AppendBlanks(CountColumn - column);
+  WriteInteger(out, lineRuns, 0);
+}
+
+}  // namespace velta

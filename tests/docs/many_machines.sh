@@ -1,0 +1,212 @@
+#!/usr/bin/env bash
+# The README's many-machines commands against four real ssh hosts on this
+# machine: sshd on 127.0.0.2 to 127.0.0.5, each in a private mount namespace
+# with its own home, /tmp, /run and /usr/local/sbin (where its velta is
+# installed), key-only root login and a known_hosts made from their scratch
+# host keys. Eight generated logs merged through -x, in place (two logs on
+# each host) and with --trc, must give the one-pass report byte for byte; a
+# host without velta and a stopped host must each fail the run.
+#
+#   many_machines.sh VELTA SOURCE_DIR
+#
+# Exits 77 (skipped) only where no mount namespace can be made.
+set -euo pipefail
+
+if [ $# -ne 2 ]; then
+  echo "usage: $0 VELTA SOURCE_DIR" >&2
+  exit 2
+fi
+velta=$(realpath "$1")
+readme=$(cd "$2" && pwd)/README.md
+port=2022
+
+for need in /usr/sbin/sshd:openssh-server /usr/bin/rsync:rsync /usr/bin/parallel:parallel; do
+  if [ ! -x "${need%%:*}" ]; then
+    echo "FAIL: ${need%%:*} is missing (apt-get install ${need#*:})" >&2
+    exit 1
+  fi
+done
+if ! unshare --mount --propagation private true 2>/dev/null; then
+  echo "no private mount namespace can be made here; skipping" >&2
+  exit 77
+fi
+
+scratch=$(mktemp -d)
+sshd_pids=()
+cleanup() {
+  for pid in "${sshd_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${sshd_pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+sort_by_key() { LC_ALL=C sort -s -t '\0' -k1.1,1.12 "$@"; }
+
+# Eight sorted logs of 40 commands that overlap, with counts on some lines.
+mkdir "$scratch/logs"
+awk -v dir="$scratch/logs" 'BEGIN {
+  x = 18
+  for (k = 0; k < 8; k++) {
+    file = sprintf("%s/%02d.log", dir, k)
+    for (c = 0; c < 40; c++) {
+      x = (x * 16807) % 2147483647
+      if (x % 5 == 0) continue
+      lines = 1 + x % 30
+      for (i = 0; i < lines; i++) {
+        x = (x * 16807) % 2147483647; t = x % 100000
+        x = (x * 16807) % 2147483647; r = x % 65536
+        x = (x * 16807) % 2147483647; w = x % 4096
+        line = sprintf("CMD%02d        01/0%d/92 10:00:%02d %02d:%02d:%02d.%02d %04X %04X %04X",
+                       c, k + 1, i % 60, t / 360000, (t / 6000) % 60, (t / 100) % 60, t % 100,
+                       r, w, (r + w) % 65536)
+        if (x % 10 == 0) line = line sprintf(" %5d", 2 + x % 50)
+        printf "%s\r\n", line > file
+      }
+    }
+    close(file)
+  }
+}'
+cat "$scratch"/logs/*.log | sort_by_key | "$velta" 2>/dev/null >"$scratch/one-pass.report"
+
+# The client: a scratch key, the hosts' keys in known_hosts, no questions.
+ssh-keygen -q -t ed25519 -N '' -f "$scratch/client_key"
+hosts=(h2 h3 h4 h5)
+{
+  for i in 2 3 4 5; do printf 'Host h%s\n  HostName 127.0.0.%s\n' "$i" "$i"; done
+  cat <<EOF
+Host *
+  Port $port
+  User root
+  IdentityFile $scratch/client_key
+  IdentitiesOnly yes
+  UserKnownHostsFile $scratch/known_hosts
+  GlobalKnownHostsFile /dev/null
+  StrictHostKeyChecking yes
+  BatchMode yes
+  ConnectTimeout 5
+  LogLevel ERROR
+EOF
+} >"$scratch/ssh_config"
+mkdir "$scratch/bin" "$scratch/home"
+printf '#!/bin/sh\nexec /usr/bin/ssh -F %s "$@"\n' "$scratch/ssh_config" >"$scratch/bin/ssh"
+chmod +x "$scratch/bin/ssh"
+cp "$velta" "$scratch/bin/velta"
+export PATH="$scratch/bin:$PATH" HOME="$scratch/home" PARALLEL_SSH="$scratch/bin/ssh"
+
+# Runs inside a host's own mount namespace: tmpfs over /run, the home, /usr/local/sbin
+# and /tmp, filled from the host's scratch directory before /tmp hides it; then sshd.
+cat >"$scratch/host.sh" <<'EOF'
+set -e
+dir=$1 velta=$2 home=$3
+mount -t tmpfs tmpfs /run
+mkdir -p /run/sshd /run/host
+cp "$dir/host_key" "$dir/sshd_config" /run/host/
+mount -t tmpfs tmpfs "$home"
+mkdir -m 700 "$home/.ssh"
+cp "$dir/authorized_keys" "$home/.ssh/"
+cp "$dir/quarix.log" "$home/quarix.log"
+mount -t tmpfs tmpfs /usr/local/sbin
+cp "$velta" /usr/local/sbin/velta
+mount -t tmpfs tmpfs /tmp
+exec /usr/sbin/sshd -D -e -f /run/host/sshd_config
+EOF
+root_home=$(getent passwd root | cut -d: -f6)
+for i in 2 3 4 5; do
+  dir=$scratch/h$i
+  mkdir "$dir"
+  ssh-keygen -q -t ed25519 -N '' -f "$dir/host_key"
+  cp "$scratch/client_key.pub" "$dir/authorized_keys"
+  cat "$scratch/logs/0$((2 * i - 4)).log" "$scratch/logs/0$((2 * i - 3)).log" >"$dir/quarix.log"
+  cat >"$dir/sshd_config" <<EOF
+ListenAddress 127.0.0.$i:$port
+HostKey /run/host/host_key
+PidFile /run/host/sshd.pid
+PermitRootLogin prohibit-password
+PasswordAuthentication no
+KbdInteractiveAuthentication no
+UsePAM no
+StrictModes no
+AuthorizedKeysFile .ssh/authorized_keys
+Subsystem sftp /usr/lib/openssh/sftp-server
+EOF
+  printf '[127.0.0.%s]:%s %s\n' "$i" "$port" "$(cut -d' ' -f1,2 "$dir/host_key.pub")" >>"$scratch/known_hosts"
+  unshare --mount --propagation private sh "$scratch/host.sh" "$dir" "$velta" "$root_home" \
+    </dev/null >"$dir/sshd.log" 2>&1 &
+  sshd_pids+=($!)
+done
+
+# Each host answers within 10 s, with its own velta and its own home.
+for host in "${hosts[@]}"; do
+  for ((try = 0; try < 50; try++)); do
+    ssh "$host" true 2>/dev/null && break
+    sleep 0.2
+  done
+  where=$(ssh "$host" 'command -v velta; ls' 2>&1) || true
+  if [ "$where" != "$(printf '/usr/local/sbin/velta\nquarix.log')" ]; then
+    fail "host $host: $where"
+    cat "$scratch/${host}/sshd.log" >&2
+  fi
+done
+[ "$failures" -eq 0 ] || exit 1
+
+# The README's two commands, with this test's hosts for the README's.
+readme_block() {
+  sed -n '/^### Many logs, many cores, many machines/,/^### /p' "$readme" |
+    awk -v want="$1" '/^```bash$/ { n++; inside = n == want; next } /^```$/ { inside = 0 } inside'
+}
+readme_block 1 | sed 's/::: host1 host2 host3/::: h2 h3 h4 h5/; s/host1.sum host2.sum host3.sum/h2.sum h3.sum h4.sum h5.sum/' \
+  >"$scratch/in_place.sh"
+readme_block 2 | sed 's|-S 8/host1,8/host2|-S 8/h2,8/h3,8/h4,8/h5|' >"$scratch/trc.sh"
+grep -q '::: h2 h3 h4 h5 &&' "$scratch/in_place.sh" && grep -q 'h5.sum' "$scratch/in_place.sh" ||
+  fail "README: no in-place command with host1 host2 host3 to run"
+grep -q -- '-S 8/h2,8/h3,8/h4,8/h5 --trc' "$scratch/trc.sh" ||
+  fail "README: no --trc command with -S 8/host1,8/host2 to run"
+[ "$failures" -eq 0 ] || exit 1
+
+# Runs one of them in a fresh directory (with a copy of the logs); its
+# report on stdout, its exit status returned.
+run() {
+  local work=$scratch/work-$2
+  rm -rf "$work" && mkdir "$work" && cp -R "$scratch/logs" "$work/logs"
+  (cd "$work" && timeout 30 bash -e -o pipefail "$scratch/$1.sh" >"$work/report" 2>"$work/stderr")
+}
+
+for command in in_place trc; do
+  if ! run "$command" "$command"; then
+    fail "$command: exited non-zero with every host up:"
+    cat "$scratch/work-$command/stderr" >&2
+  elif ! cmp -s "$scratch/work-$command/report" "$scratch/one-pass.report"; then
+    fail "$command: the merged report is not the one-pass report:"
+    diff "$scratch/one-pass.report" "$scratch/work-$command/report" | head -n 20 >&2
+  fi
+done
+
+# A host without velta fails both runs; then it gets velta back.
+ssh h3 rm /usr/local/sbin/velta
+for command in in_place trc; do
+  status=0
+  run "$command" "$command-no-velta" || status=$?
+  [ "$status" -ne 0 ] || fail "$command: exit 0 with no velta on h3"
+  grep -q 'velta.*not found' "$scratch/work-$command-no-velta/stderr" ||
+    fail "$command: with no velta on h3, no word of it on stderr"
+done
+ssh h3 'cat >/usr/local/sbin/velta && chmod 755 /usr/local/sbin/velta' <"$velta"
+
+# A stopped host fails the in-place run.
+kill "${sshd_pids[3]}"
+wait "${sshd_pids[3]}" 2>/dev/null || true
+status=0
+run in_place stopped-host || status=$?
+[ "$status" -ne 0 ] || fail "in_place: exit 0 with h5 stopped"
+grep -q 'Connection refused' "$scratch/work-stopped-host/stderr" ||
+  fail "in_place: with h5 stopped, no refused connection on stderr"
+
+[ "$failures" -eq 0 ] || exit 1
+echo "4 ssh hosts: 8 logs merged in place and with --trc give the one-pass report;" \
+  "a host without velta and a stopped host fail the run"
