@@ -252,10 +252,17 @@ class RandomLogs {
   std::mt19937 random_;
 };
 
+// Each case starts two processes; under Wine that takes about 70 ms.
+#if defined(_WIN32)
+constexpr int RandomCases = 100;
+#else
+constexpr int RandomCases = 400;
+#endif
+
 TEST(UnsortedE2eTest, RandomCrLfLogsGiveTheSortedRun) {
   RandomLogs logs(2026);
   int cases = 0;
-  for (int i = 0; i < 400; ++i) {
+  for (int i = 0; i < RandomCases; ++i) {
     std::string input = logs.Log(false);
     std::vector<std::string> args = logs.Options();
     RunResult unsorted = RunVelta(input, WithU(args, logs.Pick(args.size() + 1)));
@@ -263,12 +270,12 @@ TEST(UnsortedE2eTest, RandomCrLfLogsGiveTheSortedRun) {
     if (::testing::Test::HasFailure()) return;
     ++cases;
   }
-  EXPECT_EQ(cases, 400);
+  EXPECT_EQ(cases, RandomCases);
 }
 
 TEST(UnsortedE2eTest, RandomOddLineEndsGiveTheRunOnTheReorderedOwnLines) {
   RandomLogs logs(1992);
-  for (int i = 0; i < 400; ++i) {
+  for (int i = 0; i < RandomCases; ++i) {
     std::string input = logs.Log(true);
     std::vector<std::string> args = logs.Options();
     RunResult unsorted = RunVelta(input, WithU(args, 0));
