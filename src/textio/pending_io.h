@@ -9,6 +9,10 @@ namespace velta {
 // A file that stored fewer bytes than it was handed is full.
 inline constexpr int ErrorShortWrite = 101;
 
+// A pipe or device that took none of the bytes it was handed and told no
+// error would take none however often it is asked.
+inline constexpr int ErrorWriteTookNothing = 102;
+
 // Not an error number of the operating system, which are all positive.
 inline constexpr int InterruptPending = -1;
 

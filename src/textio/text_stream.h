@@ -57,7 +57,6 @@ class TextStream {
   bool DataAfterEndMark();
   void Store(std::string_view bytes);
   void EndLineBuiltApart(std::string_view line);
-  void HandOver(const char* bytes, std::size_t size);
 
   SystemHandle handle_ = -1;
   StreamMode mode_ = StreamMode::Closed;
@@ -140,11 +139,15 @@ inline void WriteLine(TextStream& stream, std::string_view text) {
 }
 
 // Hands the waiting bytes to the handle and empties the buffer, whatever
-// the outcome; a failure is left in pendingIoError.
+// the outcome. A pipe or device that takes part of a request gets the rest;
+// a failure is left in pendingIoError: the system's error number, 101 when
+// a regular file stored fewer bytes than it was handed, 102 when a pipe or
+// device took none and told no error.
 void WriteOut(TextStream& stream);
 
 // Writes bytes straight to standard output, bypassing outputStream, whatever
-// is pending; failures are ignored. For the run-time error line.
+// is pending, by the same requests as WriteOut; failures are ignored, and a
+// handle that takes nothing ends it. For the run-time error line.
 void WriteBypassingBuffer(std::string_view bytes);
 
 // Restores the streams and the pending state to their state before the run.
