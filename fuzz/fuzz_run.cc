@@ -132,7 +132,7 @@ RunOutcome RunProgram(int stdinFd, int stdoutFd, const std::vector<const char*>&
   sigaction(SIGPIPE, &oldPipe, nullptr);
   sigaction(SIGXFSZ, &oldXfsz, nullptr);
   // A Ctrl-C meant for the fuzzer that the run took as its own: hand it on.
-  if (velta::interruptRequested != 0 || outcome.exitCode == velta::ExitInterrupted) raise(SIGINT);
+  if (velta::interruptCount != 0 || outcome.exitCode == velta::ExitInterrupted) raise(SIGINT);
   if (stdoutFd == outputFile) outcome.out = Contents(outputFile);
   outcome.console = Contents(consoleFile);
   return outcome;

@@ -112,7 +112,6 @@ void WriteExactGroupLines() {
   for (std::size_t s = 0; s < plan.segmentCount; ++s) WriteExactSegment(plan.segments[s]);
 }
 
-
 // The current group, which has just ended; lineText holds the line read after
 // it, whose columns 14-31 a summary line carries.
 void WriteGroupLine() {
@@ -253,8 +252,9 @@ void WriteGroupsInKeyOrder(KeyTable& table) {
       PutCarriedInLine(entry.lastCarried, entry.lastCarriedLength);
     }
     WriteGroupLine();
-    // Nothing is read from here on, so no read request sees a Ctrl-C.
-    if (interruptRequested != 0) EndOnInterrupt();
+    // Nothing is read from here on: the point between two groups stands for
+    // the read request that would see a Ctrl-C.
+    if (InterruptStops(InterruptPoint::Read)) EndOnInterrupt();
   }
   WriteOthers();
 }

@@ -13,6 +13,9 @@ inline constexpr int ErrorShortWrite = 101;
 // error would take none however often it is asked.
 inline constexpr int ErrorWriteTookNothing = 102;
 
+// The exit code of a run that a Ctrl-C ended.
+inline constexpr int ExitInterrupted = 255;
+
 // Not an error number of the operating system, which are all positive.
 inline constexpr int InterruptPending = -1;
 

@@ -68,8 +68,6 @@ void PrepareProcess() {
   std::signal(SIGXFSZ, SIG_IGN);
 }
 
-void SetInterruptEnd(InterruptEnd) {}
-
 void ExitProcessNow(int exitCode) { _exit(exitCode); }
 
 }  // namespace velta

@@ -26,7 +26,7 @@ bool TextStream::Refill() {
   end_ = 0;
   Transfer got;
   do {
-    if (interruptRequested != 0) break;
+    if (InterruptStops(InterruptPoint::Read)) break;
     got = ReadRequest(handle_, buffer_, capacity_);
   } while (got.error == RequestInterrupted);
   if (got.bytes > 0) {
@@ -37,7 +37,7 @@ bool TextStream::Refill() {
   // found the end of the data: the writer of a pipeline that gets the same
   // Ctrl-C may have closed the pipe at that moment, and that end must not end
   // the run as a whole input would.
-  if (interruptRequested != 0) {
+  if (InterruptStops(InterruptPoint::Read)) {
     pendingIoError = InterruptPending;
   } else if (got.error != 0) {
     pendingIoError = got.error;
@@ -124,10 +124,7 @@ namespace {
 // repeat for ever; InterruptPending when a second Ctrl-C gave up on it.
 int HandOverAll(SystemHandle handle, bool regularFile, const char* bytes, std::size_t size) {
   while (size > 0) {
-    // A first Ctrl-C lets the block go out whole (the next read request acts
-    // on it, so the report ends at a line end); a second one gives up on a
-    // handle that takes nothing.
-    if (interruptRequested >= 2) return InterruptPending;
+    if (InterruptStops(InterruptPoint::Write)) return InterruptPending;
     Transfer put = writeSeam.request(handle, bytes, size);
     bytes += put.bytes;
     size -= put.bytes;
@@ -274,7 +271,7 @@ void ResetStreamsForTesting() {
   outputStream = TextStream();
   consoleStream = TextStream();
   pendingIoError = 0;
-  interruptRequested = 0;
+  interruptCount = 0;
 }
 
 }  // namespace velta

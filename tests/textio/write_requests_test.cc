@@ -1,6 +1,6 @@
 // What the run makes of each answer that a write request can get, through the
 // write seam: a handle that takes part of a request, nothing at all, or is cut
-// short by a signal, at the three places where the report reaches standard
+// short by a signal or a Ctrl-C, at the three places where the report reaches standard
 // output: a block written out while the run goes on, the final write-out, and
 // the run-time error line.
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "run_end/run_end.h"
+#include "textio/interrupt_signal.h"
 #include "textio/pending_io.h"
 #include "textio/text_stream.h"
 #include "textio/write_seam.h"
@@ -20,8 +21,8 @@ namespace {
 
 // One answer of the played handle.
 struct Reply {
-  enum Kind { All, AllButOne, Part, Nothing, Interrupted, Fails } kind;
-  std::size_t part = 0;  // Part: bytes taken
+  enum Kind { All, AllButOne, Part, Nothing, Interrupted, Fails, CtrlC } kind;
+  std::size_t part = 0;  // Part, CtrlC: bytes taken
   int error = 0;         // Fails: the error number
 };
 constexpr Reply TakesAll{Reply::All};
@@ -30,6 +31,9 @@ constexpr Reply TakesNothing{Reply::Nothing};
 constexpr Reply Interrupted{Reply::Interrupted};
 constexpr Reply Takes(std::size_t bytes) { return {Reply::Part, bytes}; }
 constexpr Reply Fails(int error) { return {Reply::Fails, 0, error}; }
+// A Ctrl-C comes while the request waits: it is counted, and the request
+// returns what it took, or is cut short when that is nothing.
+constexpr Reply CtrlC(std::size_t bytes) { return {Reply::CtrlC, bytes}; }
 
 // The played handle: its kind, its answers in order (then TakesAll), and the
 // bytes it took.
@@ -62,6 +66,11 @@ Transfer PlayedRequest(SystemHandle, const char* bytes, std::size_t size) {
       return {0, RequestInterrupted};
     case Reply::Fails:
       return {0, reply.error};
+    case Reply::CtrlC:
+      CountInterrupt();
+      if (reply.part == 0) return {0, RequestInterrupted};
+      take = std::min(reply.part, size);
+      break;
   }
   played.taken.append(bytes, take);
   return {take, 0};
@@ -90,9 +99,10 @@ struct Outcome {
   bool operator==(const Outcome&) const = default;
 };
 
-Outcome RunAt(Place place, HandleKind kind, std::vector<Reply> script) {
+Outcome RunAt(Place place, HandleKind kind, std::vector<Reply> script, int interruptsBefore = 0) {
   played = PlayedHandle{kind, std::move(script), 0, ""};
   ResetStreamsForTesting();
+  for (int i = 0; i < interruptsBefore; ++i) CountInterrupt();
   ScopedWriteSeam seam({PlayedKind, PlayedRequest});
   SetProcessEnd(ThrowRunEnded);
   Outcome outcome;
@@ -209,6 +219,46 @@ TEST(WriteRequestsTest, EachAnswerOfTheHandleEndsOrContinuesTheRunAsItMust) {
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     const WriteCase& c = cases[i];
     Outcome outcome = RunAt(c.place, c.kind, c.script);
+    EXPECT_EQ(outcome.exitCode, c.expected.exitCode) << "case " << i << ", " << PlaceName(c.place);
+    EXPECT_EQ(outcome.taken, c.expected.taken) << "case " << i << ", " << PlaceName(c.place);
+  }
+}
+
+struct InterruptCase {
+  Place place;
+  int interruptsBefore;
+  std::vector<Reply> script;
+  Outcome expected;
+};
+
+// The Ctrl-C rule where the report goes out: a first Ctrl-C lets the write go
+// on to its end (the run then ends at the next read, or at the end with 255),
+// a second one gives it up where it stands.
+TEST(WriteRequestsTest, AFirstCtrlCLetsTheWriteGoOnAndASecondGivesItUp) {
+  const std::string overflow = ErrorLineOf(ErrorNumberOverflow, ErrorSite::Add);
+  using enum Place;
+  const InterruptCase cases[] = {
+      {Block, 1, {TakesAll}, {0, Report}},
+      {Block, 0, {CtrlC(4), Takes(3), TakesAll}, {0, Report}},
+      {Block, 0, {CtrlC(0), TakesAll}, {0, Report}},
+      {Block, 0, {CtrlC(4), CtrlC(0)}, {ExitInterrupted, Report.substr(0, 4)}},
+      {Block, 0, {CtrlC(4), CtrlC(3), TakesAll}, {ExitInterrupted, Report.substr(0, 7)}},
+      {Block, 2, {TakesAll}, {ExitInterrupted, ""}},
+      // At the end a Ctrl-C that came before gives 255 once the report is out.
+      {FinalOut, 1, {TakesAll}, {ExitInterrupted, Report}},
+      {FinalOut, 0, {CtrlC(4), TakesAll}, {ExitInterrupted, Report}},
+      {FinalOut, 0, {CtrlC(4), CtrlC(0)}, {ExitInterrupted, Report.substr(0, 4)}},
+      // The run-time error line likewise; the exit code stays the error's.
+      {ErrorLine, 0, {TakesAll, CtrlC(5), TakesAll}, {ErrorNumberOverflow, Report + overflow}},
+      {ErrorLine,
+       0,
+       {TakesAll, CtrlC(5), CtrlC(0)},
+       {ErrorNumberOverflow, Report + overflow.substr(0, 5)}},
+      {ErrorLine, 0, {CtrlC(2), CtrlC(0)}, {ErrorNumberOverflow, Report.substr(0, 2)}},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const InterruptCase& c = cases[i];
+    Outcome outcome = RunAt(c.place, HandleKind::Other, c.script, c.interruptsBefore);
     EXPECT_EQ(outcome.exitCode, c.expected.exitCode) << "case " << i << ", " << PlaceName(c.place);
     EXPECT_EQ(outcome.taken, c.expected.taken) << "case " << i << ", " << PlaceName(c.place);
   }
