@@ -4,5 +4,6 @@
 
 int main(int argc, char** argv) {
   velta::OpenStandardStreams();
-  velta::RunReport(argc, argv);
+  static velta::RunState run;
+  velta::RunReport(run, argc, argv);
 }

@@ -124,10 +124,13 @@ void EndLine(TextStream& stream, std::string_view line);
 // The bytes reach the handle in whole buffers, as if written one by one
 // (the line is built in the buffer's free room, or near its end apart and
 // copied across); on a terminal and on the console the buffer is written out
-// at the line end. Writes nothing while something is pending.
+// at the line end. Writes nothing while something is pending. Inline where
+// lines are written, so that what a format reads of the run's state stays at
+// known addresses (callgrind, velta -v on the 20 MB log of velta_loggen
+// --bytes 20M --singles: 335.4 M instructions out of line, 331.7 M inline).
 template <typename Format>
 requires std::invocable<Format&, TextBuffer&>
-void WriteLine(TextStream& stream, Format&& format) {
+[[gnu::always_inline]] inline void WriteLine(TextStream& stream, Format&& format) {
   char apart[TextBuffer::Capacity];
   TextBuffer line(StartLine(stream, apart));
   format(line);
