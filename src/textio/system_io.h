@@ -19,7 +19,8 @@ SystemHandle StandardHandle(StandardChannel channel);
 
 enum class HandleKind {
   File,      // a regular file: one that stores less than it is handed is full
-  Terminal,  // a terminal or console, shown to a person as lines end
+  Terminal,  // a terminal or a Windows console, shown to a person as lines
+             // end; not the program's console stream, which is standard error
   Device,    // any other character device (/dev/null, NUL): may take part
   Other,     // a pipe or socket: takes the rest of a request later
 };

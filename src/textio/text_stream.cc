@@ -49,8 +49,8 @@ bool TextStream::Refill() {
 // stop or the buffer's end is kept as far as capacity allows and passed over
 // beyond that, with a new read request wherever the buffer runs dry. Kept out
 // of line so that ReadLine's quick case stays small where lines are read
-// (callgrind, velta -v on a 20 MB log of velta_loggen: 60.0 M instructions
-// inlined, 54.6 M out of line). Every line with an LF, a tab or another
+// (callgrind on velta -v over the log of velta_loggen --bytes 20M, in the
+// Release build: 10 % more instructions inlined than out of line). Every line with an LF, a tab or another
 // control byte, or longer than a block, comes this way, so the traps of
 // such lines are counted here only: no stretch holds a CR, so each of its LF
 // bytes is one that no CR comes right before.

@@ -74,6 +74,9 @@ class TextStream {
 
 extern TextStream inputStream;
 extern TextStream outputStream;
+// "The console" in this program: standard error, where the banner, the usage
+// text and the notes on the input's traps go. A terminal, or a Windows
+// console, that a stream writes to is HandleKind::Terminal (system_io.h).
 extern TextStream consoleStream;
 
 // Opens inputStream on standard input and outputStream on standard output and
@@ -126,8 +129,9 @@ void EndLine(TextStream& stream, std::string_view line);
 // copied across); on a terminal and on the console the buffer is written out
 // at the line end. Writes nothing while something is pending. Inline where
 // lines are written, so that what a format reads of the run's state stays at
-// known addresses (callgrind, velta -v on the 20 MB log of velta_loggen
-// --bytes 20M --singles: 335.4 M instructions out of line, 331.7 M inline).
+// known addresses (callgrind on velta -v over the log of velta_loggen
+// --bytes 20M --singles, in the Release build: 335.4 M instructions out of
+// line, 331.7 M inline).
 template <typename Format>
 requires std::invocable<Format&, TextBuffer&>
 [[gnu::always_inline]] inline void WriteLine(TextStream& stream, Format&& format) {
