@@ -176,6 +176,9 @@ void PrepareProcess() {
   DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &mainThread, 0,
                   FALSE, DUPLICATE_SAME_ACCESS);
   mainThreadId = GetCurrentThreadId();
+  // A Ctrl-C that the parent disabled (inherited, or in a new process group)
+  // stays disabled: the system calls no handler for it, and adding one does
+  // not turn it back on. Ctrl-Break cannot be disabled so.
   SetConsoleCtrlHandler(RecordInterrupt, TRUE);
   // A device failure (drive not ready, write-protected medium) fails its
   // request at once instead of asking the user.
