@@ -208,9 +208,10 @@ void AddLine(RunState& run, KeyEntry* entry) {
 // One loop reads and adds every line of both passes, so that the adding has
 // a single call site and the link-time optimiser inlines it (callgrind on
 // velta -v over the log of velta_loggen --bytes 20M, in the Release build: a
-// second call site for -u left it out of line, 10 % more instructions). Sorted (no table): consecutive lines with the
-// same key form a group, written as soon as the first line of the next group
-// has been read. Under -u every line goes to its key's entry in the table.
+// second call site for -u left it out of line, 10 % more instructions).
+// Sorted (no table): consecutive lines with the same key form a group,
+// written as soon as the first line of the next group has been read. Under
+// -u every line goes to its key's entry in the table.
 void ReadEveryLine(RunState& run, KeyTable* table) {
   ReadNextLine(run, ErrorSite::FirstReadLine);
   if (table == nullptr) {

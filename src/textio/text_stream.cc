@@ -50,10 +50,11 @@ bool TextStream::Refill() {
 // beyond that, with a new read request wherever the buffer runs dry. Kept out
 // of line so that ReadLine's quick case stays small where lines are read
 // (callgrind on velta -v over the log of velta_loggen --bytes 20M, in the
-// Release build: 10 % more instructions inlined than out of line). Every line with an LF, a tab or another
-// control byte, or longer than a block, comes this way, so the traps of
-// such lines are counted here only: no stretch holds a CR, so each of its LF
-// bytes is one that no CR comes right before.
+// Release build: 10 % more instructions inlined than out of line). Every
+// line with an LF, a tab or another control byte, or longer than a block,
+// comes this way, so the traps of such lines are counted here only: no
+// stretch holds a CR, so each of its LF bytes is one that no CR comes right
+// before.
 [[gnu::noinline]] std::size_t TextStream::ReadLineAcrossBuffers(char* text, std::size_t capacity) {
   bool firstLine = traps_.CountLine();
   std::size_t length = 0;
