@@ -30,6 +30,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -117,10 +118,12 @@ RunOutcome RunProgram(int stdinFd, int stdoutFd, const std::vector<const char*>&
   Require(dup2(consoleFile, 2) == 2, "dup2 2");
 
   RunOutcome outcome;
+  // A fresh state for every run, as a process starts with.
+  auto run = std::make_unique<velta::RunState>();
   velta::ResetStreamsForTesting();
   try {
     velta::OpenStandardStreams();
-    velta::RunReport(static_cast<int>(argv.size()) - 1, argv.data());
+    velta::RunReport(*run, static_cast<int>(argv.size()) - 1, argv.data());
   } catch (const RunEnded& ended) {
     outcome.exitCode = ended.exitCode;
   }
@@ -132,7 +135,7 @@ RunOutcome RunProgram(int stdinFd, int stdoutFd, const std::vector<const char*>&
   sigaction(SIGPIPE, &oldPipe, nullptr);
   sigaction(SIGXFSZ, &oldXfsz, nullptr);
   // A Ctrl-C meant for the fuzzer that the run took as its own: hand it on.
-  if (velta::interruptRequested != 0 || outcome.exitCode == velta::ExitInterrupted) raise(SIGINT);
+  if (velta::interruptCount != 0 || outcome.exitCode == velta::ExitInterrupted) raise(SIGINT);
   if (stdoutFd == outputFile) outcome.out = Contents(outputFile);
   outcome.console = Contents(consoleFile);
   return outcome;

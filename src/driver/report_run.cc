@@ -24,27 +24,13 @@ namespace velta {
 
 namespace {
 
-// The whole state of a run: one line, one group, the gathered single-run
-// groups, the options and the two stream buffers. Nothing grows with the
-// input; under -u a table of the distinct keys (KeyTable) grows with them.
-char lineBytes[LineCapacity];
-std::size_t lineLength = 0;
-GroupName groupName;
-GroupTotals currentTotals;
-GroupTotals othersTotals;
-Options options;
-char inputBuffer[StreamBufferSize];
-char outputBuffer[StreamBufferSize];
-
-std::string_view LineText() { return std::string_view(lineBytes, lineLength); }
-
 void WriteConsoleLine(std::string_view text, ErrorSite site) {
   WriteLine(consoleStream, text);
   CheckIo(site);
 }
 
 // Reads the options; after a bad one, shows the usage text and ends the run.
-void ParseOptions(int argc, const char* const* argv) {
+void ParseOptions(Options& options, int argc, const char* const* argv) {
   OptionsResult result = ReadOptions(argc, argv);
   if (!result.badOption) {
     options = result.options;
@@ -60,7 +46,7 @@ void ParseOptions(int argc, const char* const* argv) {
   EndProgram(0);
 }
 
-void WriteHeadings() {
+void WriteHeadings(const Options& options) {
   if (options.noHeadings) return;
   for (std::string_view line : HeadingLines(options.excludeIo)) {
     WriteLine(outputStream, line);
@@ -69,31 +55,32 @@ void WriteHeadings() {
 }
 
 // One line of the current group, standing for lineRuns of its runs.
-void WriteGroupLinePart(LineLayout layout, std::int32_t lineRuns) {
-  WriteLine(outputStream, [layout, lineRuns](TextBuffer& line) {
-    FormatGroupLine(line, layout, currentTotals, lineRuns, groupName.View(), LineText());
+void WriteGroupLinePart(const RunState& run, LineLayout layout, std::int32_t lineRuns) {
+  WriteLine(outputStream, [&run, layout, lineRuns](TextBuffer& line) {
+    FormatGroupLine(line, layout, run.currentTotals, lineRuns, run.groupName.View(),
+                    run.LineText());
   });
   CheckIo(ErrorSite::GroupLine);
 }
 
 // One line, but a summary of more runs than its count column holds takes
 // several, each with its share of the runs.
-void WriteGroupLines(LineLayout layout) {
-  std::int32_t remaining = currentTotals.runs;
+void WriteGroupLines(const RunState& run, LineLayout layout) {
+  std::int32_t remaining = run.currentTotals.runs;
   do {
     std::int32_t lineRuns = LineRuns(layout, remaining);
-    WriteGroupLinePart(layout, lineRuns);
+    WriteGroupLinePart(run, layout, lineRuns);
     remaining -= lineRuns;
   } while (remaining != 0);
 }
 
 // The lines of one run of a single value, at most a five-character count each.
-void WriteExactSegment(const ExactSegment& segment) {
+void WriteExactSegment(const RunState& run, const ExactSegment& segment) {
   std::int32_t remaining = segment.runs;
   do {
     std::int32_t lineRuns = LineRuns(LineLayout::Summary, remaining);
-    WriteLine(outputStream, [&segment, lineRuns](TextBuffer& line) {
-      FormatExactLine(line, segment, lineRuns, groupName.View(), LineText());
+    WriteLine(outputStream, [&run, &segment, lineRuns](TextBuffer& line) {
+      FormatExactLine(line, segment, lineRuns, run.groupName.View(), run.LineText());
     });
     CheckIo(ErrorSite::GroupLine);
     remaining -= lineRuns;
@@ -102,47 +89,56 @@ void WriteExactSegment(const ExactSegment& segment) {
 
 // -x: the group's lines read back to its totals; where the summary layout's
 // own lines already do, or no plain lines can, they are what -s writes.
-void WriteExactGroupLines() {
-  ExactSummary plan =
-      PlanExactSummary(currentTotals, SummaryColumnsWhole(groupName.View(), LineText()));
+void WriteExactGroupLines(const RunState& run) {
+  ExactSummary plan = PlanExactSummary(run.currentTotals,
+                                       SummaryColumnsWhole(run.groupName.View(), run.LineText()));
   if (plan.shape != ExactShape::Segments) {
-    WriteGroupLines(LineLayout::Summary);
+    WriteGroupLines(run, LineLayout::Summary);
     return;
   }
-  for (std::size_t s = 0; s < plan.segmentCount; ++s) WriteExactSegment(plan.segments[s]);
+  for (std::size_t s = 0; s < plan.segmentCount; ++s) WriteExactSegment(run, plan.segments[s]);
 }
 
-// The current group, which has just ended; lineText holds the line read after
-// it, whose columns 14-31 a summary line carries.
-void WriteGroupLine() {
-  switch (DecideGroup(currentTotals, options.combineSingles)) {
+// What becomes of a group of a single run.
+enum class SingleRun {
+  Gather,  // into "**others", under -j
+  Write,   // as a line of its own
+};
+
+SingleRun GroupsOfOneRun(const Options& options) {
+  return options.combineSingles ? SingleRun::Gather : SingleRun::Write;
+}
+
+// The current group, which has just ended; the line read last is the one
+// read after it, whose columns 14-31 a summary line carries.
+void WriteGroupLine(RunState& run, SingleRun singleRun) {
+  switch (DecideGroup(run.currentTotals, singleRun == SingleRun::Gather)) {
     case GroupOutcome::Fold:
-      FoldIntoOthers(othersTotals, currentTotals);
+      FoldIntoOthers(run.othersTotals, run.currentTotals);
       return;
     case GroupOutcome::Drop:
       return;
     case GroupOutcome::Write:
       break;
   }
-  LineLayout layout = ChooseLayout(options.summaryFormat, options.excludeIo);
-  if (options.exactSummary) {
-    WriteExactGroupLines();
+  LineLayout layout = ChooseLayout(run.options.summaryFormat, run.options.excludeIo);
+  if (run.options.exactSummary) {
+    WriteExactGroupLines(run);
     return;
   }
-  WriteGroupLines(layout);
+  WriteGroupLines(run, layout);
 }
 
-// At the end: the gathered single-run groups as "**others". combineSingles is
-// cleared first, so that a single gathered run is written, not gathered again.
-void WriteOthers() {
-  if (!options.combineSingles) return;
-  options.combineSingles = false;
-  PromoteOthers(currentTotals, groupName, othersTotals);
-  WriteGroupLine();
+// At the end, under -j: the gathered single-run groups as "**others", written
+// even when they hold a single run, not gathered again.
+void WriteOthers(RunState& run) {
+  if (!run.options.combineSingles) return;
+  PromoteOthers(run.currentTotals, run.groupName, run.othersTotals);
+  WriteGroupLine(run, SingleRun::Write);
 }
 
-void ReadNextLine(ErrorSite site) {
-  lineLength = ReadLine(inputStream, lineBytes, LineCapacity);
+void ReadNextLine(RunState& run, ErrorSite site) {
+  run.lineLength = ReadLine(inputStream, run.lineBytes, LineCapacity);
   CheckIo(site);
 }
 
@@ -152,16 +148,16 @@ bool InputAtEnd(ErrorSite site) {
   return atEnd;
 }
 
-void StartUp(int argc, const char* const* argv) {
+void StartUp(RunState& run, int argc, const char* const* argv) {
   OpenConsole(consoleStream);
   CheckIo(ErrorSite::OpenConsole);
-  SetStreamBuffer(outputStream, outputBuffer, StreamBufferSize);
+  SetStreamBuffer(outputStream, run.outputBuffer, StreamBufferSize);
   CheckIo(ErrorSite::SetOutputBuffer);
-  SetStreamBuffer(inputStream, inputBuffer, StreamBufferSize);
+  SetStreamBuffer(inputStream, run.inputBuffer, StreamBufferSize);
   CheckIo(ErrorSite::SetInputBuffer);
   WriteConsoleLine(Banner, ErrorSite::Banner);
-  ParseOptions(argc, argv);
-  WriteHeadings();
+  ParseOptions(run.options, argc, argv);
+  WriteHeadings(run.options);
 }
 
 // Columns 14-31 of a line, kept for the summary line that carries them.
@@ -172,17 +168,18 @@ void KeepCarried(char (&to)[CarriedLength], std::uint8_t& length, std::string_vi
   length = static_cast<std::uint8_t>(kept);
 }
 
-// lineText becomes a line that holds kept columns 14-31 where a summary line
-// looks for them, as the line read after a group holds them in a sorted run.
-void PutCarriedInLine(const char (&carried)[CarriedLength], std::uint8_t length) {
-  std::memset(lineBytes, ' ', CarriedColumn - 1);
-  std::memcpy(lineBytes + CarriedColumn - 1, carried, length);
-  lineLength = length == 0 ? 0 : CarriedColumn - 1 + length;
+// The line read last becomes one that holds kept columns 14-31 where a
+// summary line looks for them, as the line read after a group holds them in a
+// sorted run.
+void PutCarriedInLine(RunState& run, const char (&carried)[CarriedLength], std::uint8_t length) {
+  std::memset(run.lineBytes, ' ', CarriedColumn - 1);
+  std::memcpy(run.lineBytes + CarriedColumn - 1, carried, length);
+  run.lineLength = length == 0 ? 0 : CarriedColumn - 1 + length;
 }
 
 // The entry of the line's key; a new key's first line when the table is full
 // ends the run.
-KeyEntry& EntryOfLine(KeyTable& table, std::string_view line) {
+KeyEntry& EntryOfLine(KeyTable& table, std::string_view line, const Options& options) {
   bool added = false;
   KeyEntry* entry = table.FindOrAdd(OrderedKeyOfLine(line), added);
   if (entry == nullptr) RunError(ErrorTooManyKeys, ErrorSite::KeyTableFull);
@@ -196,11 +193,11 @@ KeyEntry& EntryOfLine(KeyTable& table, std::string_view line) {
 // Adds the line just read to the current group, or under -u to its key's
 // entry. There an error is put off and kept as the key's first, and the key's
 // later lines are not added: the run over the sorted log stops at it.
-void AddLine(KeyEntry* entry) {
+void AddLine(RunState& run, KeyEntry* entry) {
   if (entry != nullptr && entry->errorNumber != 0) return;
-  GroupTotals& totals = entry == nullptr ? currentTotals : entry->totals;
+  GroupTotals& totals = entry == nullptr ? run.currentTotals : entry->totals;
   try {
-    AccumulateRecord(totals, LineText(), options.excludeIo);
+    AccumulateRecord(totals, run.LineText(), run.options.excludeIo);
   } catch (const DeferredRunError& error) {
     // Only the -u pass puts errors off, and it always names an entry.
     entry->errorNumber = static_cast<std::uint16_t>(error.errorNumber);
@@ -209,26 +206,28 @@ void AddLine(KeyEntry* entry) {
 }
 
 // One loop reads and adds every line of both passes, so that the adding has
-// a single call site and the link-time optimiser inlines it (callgrind, velta
-// -v on 20 MB of velta_loggen: 54.9 M instructions inlined, 60.3 M with a
-// second call site for -u). Sorted (no table): consecutive lines with the
-// same key form a group, written as soon as the first line of the next group
-// has been read. Under -u every line goes to its key's entry in the table.
-void ReadEveryLine(KeyTable* table) {
-  ReadNextLine(ErrorSite::FirstReadLine);
+// a single call site and the link-time optimiser inlines it (callgrind on
+// velta -v over the log of velta_loggen --bytes 20M, in the Release build: a
+// second call site for -u left it out of line, 10 % more instructions).
+// Sorted (no table): consecutive lines with the same key form a group,
+// written as soon as the first line of the next group has been read. Under
+// -u every line goes to its key's entry in the table.
+void ReadEveryLine(RunState& run, KeyTable* table) {
+  ReadNextLine(run, ErrorSite::FirstReadLine);
   if (table == nullptr) {
-    StartGroup(groupName, currentTotals, LineText());
-    othersTotals = currentTotals;
+    StartGroup(run.groupName, run.currentTotals, run.LineText());
+    run.othersTotals = run.currentTotals;
   }
+  const SingleRun singleRun = GroupsOfOneRun(run.options);
   for (;;) {
-    AddLine(table == nullptr ? nullptr : &EntryOfLine(*table, LineText()));
+    AddLine(run, table == nullptr ? nullptr : &EntryOfLine(*table, run.LineText(), run.options));
     if (InputAtEnd(ErrorSite::NextAtEnd)) return;
-    ReadNextLine(ErrorSite::NextReadLine);
-    if (table == nullptr && !ContinuesGroup(LineText(), groupName)) {
-      WriteGroupLine();
+    ReadNextLine(run, ErrorSite::NextReadLine);
+    if (table == nullptr && !ContinuesGroup(run.LineText(), run.groupName)) {
+      WriteGroupLine(run, singleRun);
       // Keys in falling order: the log is not sorted.
-      NoteGroupOrder(groupName.View(), LineText());
-      StartGroup(groupName, currentTotals, LineText());
+      NoteGroupOrder(run.groupName.View(), run.LineText());
+      StartGroup(run.groupName, run.currentTotals, run.LineText());
     }
   }
 }
@@ -237,64 +236,65 @@ void ReadEveryLine(KeyTable* table) {
 // carries the first line of the next key, and the last group's line and
 // "**others" the last line of the greatest key. The first failed key ends the
 // run after the groups before it.
-void WriteGroupsInKeyOrder(KeyTable& table) {
+void WriteGroupsInKeyOrder(RunState& run, KeyTable& table) {
   std::vector<std::uint32_t> order = table.IndicesInKeyOrder();
   for (std::size_t i = 0; i < order.size(); ++i) {
     const KeyEntry& entry = table.At(order[i]);
     if (entry.errorNumber != 0) RunError(entry.errorNumber, entry.errorSite);
     char name[KeyLength];
-    groupName.Assign(KeyText(entry.Key(), name));
-    currentTotals = entry.totals;
+    run.groupName.Assign(KeyText(entry.Key(), name));
+    run.currentTotals = entry.totals;
     if (i + 1 < order.size()) {
       const KeyEntry& next = table.At(order[i + 1]);
-      PutCarriedInLine(next.firstCarried, next.firstCarriedLength);
+      PutCarriedInLine(run, next.firstCarried, next.firstCarriedLength);
     } else {
-      PutCarriedInLine(entry.lastCarried, entry.lastCarriedLength);
+      PutCarriedInLine(run, entry.lastCarried, entry.lastCarriedLength);
     }
-    WriteGroupLine();
-    // Nothing is read from here on, so no read request sees a Ctrl-C.
-    if (interruptRequested != 0) EndOnInterrupt();
+    WriteGroupLine(run, GroupsOfOneRun(run.options));
+    // Nothing is read from here on: the point between two groups stands for
+    // the read request that would see a Ctrl-C.
+    if (InterruptStops(InterruptPoint::Read)) EndOnInterrupt();
   }
-  WriteOthers();
+  WriteOthers(run);
 }
 
-void RunSortedPass() {
-  ReadEveryLine(nullptr);
-  WriteGroupLine();
-  WriteOthers();
+void RunSortedPass(RunState& run) {
+  ReadEveryLine(run, nullptr);
+  WriteGroupLine(run, GroupsOfOneRun(run.options));
+  WriteOthers(run);
 }
 
 // -u: every line is added to its key's entry wherever it stands, and the
 // groups are written at the end of the input. Run-time errors of the adding
 // are put off while the input is read; one that escapes the adding (the
 // table full) ends the run once they are no longer put off.
-void RunUnsortedPass() {
-  othersTotals = GroupTotals();
+void RunUnsortedPass(RunState& run) {
+  run.othersTotals = GroupTotals();
   KeyTable table;
   try {
     DeferRunErrors deferred;
-    ReadEveryLine(&table);
+    ReadEveryLine(run, &table);
   } catch (const DeferredRunError& error) {
     RunError(error.errorNumber, error.site);
   }
-  WriteGroupsInKeyOrder(table);
+  WriteGroupsInKeyOrder(run, table);
 }
 
 // An input with no bytes before its end holds no record at all.
-void RunPass() {
+void RunPass(RunState& run) {
   if (InputAtEnd(ErrorSite::FirstAtEnd)) return;
-  if (options.unsortedInput) {
-    RunUnsortedPass();
+  if (run.options.unsortedInput) {
+    RunUnsortedPass(run);
   } else {
-    RunSortedPass();
+    RunSortedPass(run);
   }
 }
 
 }  // namespace
 
-void RunReport(int argc, const char* const* argv) {
-  StartUp(argc, argv);
-  RunPass();
+void RunReport(RunState& run, int argc, const char* const* argv) {
+  StartUp(run, argc, argv);
+  RunPass(run);
   EndProgram(0);
 }
 

@@ -2,12 +2,16 @@
 // headings, the one pass over standard input, and the end.
 #pragma once
 
+#include "driver/run_state.h"
+
 namespace velta {
 
 inline constexpr const char* Banner = "VELTA v1.3 (3/6/92 WLM)";
 
 // Runs the whole program on the standard streams, which OpenStandardStreams
-// has opened. Never returns: the run ends through EndProgram or RunError.
-[[noreturn]] void RunReport(int argc, const char* const* argv);
+// has opened, in run, which is fresh (as a RunState is made) and stays alive
+// to the process end. Never returns: the run ends through EndProgram or
+// RunError.
+[[noreturn]] void RunReport(RunState& run, int argc, const char* const* argv);
 
 }  // namespace velta

@@ -1,6 +1,6 @@
-// The error numbers of the program's own checks (the streams' own, 101, is in
-// textio/pending_io.h) and the sites a run can stop at. A site is printed as
-// the location "0000:" + four hex digits, so that a user's error line tells a
+// The error numbers of the program's own checks (the streams' own, 101 and
+// 102, and the exit code on a Ctrl-C are in textio/pending_io.h) and the sites a run can stop at. A
+// site is printed as the location "0000:" + four hex digits, so that a user's error line tells a
 // maintainer which step failed.
 #pragma once
 
@@ -14,7 +14,6 @@ inline constexpr int ErrorIntegerRange = 207;
 inline constexpr int ErrorRunsOverflow = 215;
 // An unsorted log (-u) with more distinct keys than the key table holds.
 inline constexpr int ErrorTooManyKeys = 230;
-inline constexpr int ExitInterrupted = 255;
 
 // The values are stable: add new ones, never renumber.
 enum class ErrorSite : std::uint16_t {

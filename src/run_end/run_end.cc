@@ -4,14 +4,13 @@
 
 #include "textio/input_traps.h"
 #include "textio/interrupt_signal.h"
-#include "textio/system_io.h"
+#include "textio/process_end.h"
 #include "textio/text_stream.h"
 
 namespace velta {
 
 namespace {
 
-ProcessEnd processEnd = nullptr;
 bool deferringRunErrors = false;
 
 char HexDigitChar(unsigned value) { return "0123456789ABCDEF"[value & 0xF]; }
@@ -61,24 +60,13 @@ void FormatLocation(ErrorSite site, char out[9]) {
   for (int i = 0; i < 4; ++i) out[5 + i] = HexDigitChar(value >> (12 - 4 * i));
 }
 
-void SetProcessEnd(ProcessEnd end) { processEnd = end; }
-
-void EndProcess(int exitCode) {
-  if (processEnd != nullptr) processEnd(exitCode);
-  ExitProcessNow(exitCode);
-}
-
 void EndProgram(int exitCode) {
   WriteOutReport();
-  if (pendingIoError == InterruptPending || interruptRequested != 0) EndProcess(ExitInterrupted);
+  // A Ctrl-C that the final write-out let through ends the run as at a read.
+  if (pendingIoError == InterruptPending || InterruptStops(InterruptPoint::Read)) EndOnInterrupt();
   if (pendingIoError != 0) EndWithRunError(pendingIoError, ErrorSite::FinalWriteOut);
   WriteTrapNotes();
   EndProcess(exitCode);
-}
-
-void EndOnInterrupt() {
-  WriteOutReport();
-  EndProcess(ExitInterrupted);
 }
 
 DeferRunErrors::DeferRunErrors() { deferringRunErrors = true; }

@@ -1,24 +1,25 @@
 // The one place where a run ends, in one of three ways: EndProgram at the end
 // of the input (or after the usage text), RunError after a failed step, and
-// the end on a Ctrl-C. A failed stream step stores its error number in
-// pendingIoError and a Ctrl-C seen by a read or write request stores
-// InterruptPending; the CheckIo after the step ends the run accordingly.
-// Arithmetic failures call RunError at once.
+// the end on a Ctrl-C (EndOnInterrupt, textio/process_end.h). A failed stream
+// step stores its error number in pendingIoError and a Ctrl-C seen by a read
+// or write request stores InterruptPending; the CheckIo after the step ends
+// the run accordingly. Arithmetic failures call RunError at once.
 #pragma once
 
 #include "run_end/error_site.h"
 #include "textio/pending_io.h"
+#include "textio/process_end.h"
 
 namespace velta {
 
 // Ends the run when a stream step left something pending; returns otherwise.
 inline void CheckIo(ErrorSite site);
 
-// Writes out the buffered report, a partly written line included, then the
-// line "Runtime error NNN at SSSS:LLLL." CR LF straight to standard output,
-// then the notes on the input's traps to the console, and ends the process
-// with errorNumber as exit code. Inside a DeferRunErrors scope it throws a
-// DeferredRunError instead.
+// Writes out the buffered report (whole lines: a line joins the bytes waiting
+// only once it is built), then the line "Runtime error NNN at SSSS:LLLL."
+// CR LF straight to standard output, then the notes on the input's traps to
+// the console, and ends the process with errorNumber as exit code. Inside a
+// DeferRunErrors scope it throws a DeferredRunError instead.
 [[noreturn]] void RunError(int errorNumber, ErrorSite site);
 
 // A run-time error of the arithmetic (200, 205, 207, 215) put off for later:
@@ -45,17 +46,6 @@ class DeferRunErrors {
 // write-out waits on a full pipe, say) ends it with 255 like every other
 // Ctrl-C, without notes.
 [[noreturn]] void EndProgram(int exitCode);
-
-// A Ctrl-C: writes out the buffered report, which holds whole lines, and ends
-// the process with exit code 255 and no message, no notes on traps either.
-[[noreturn]] void EndOnInterrupt();
-
-// The process end itself. Tests and fuzzers that run the program in-process
-// replace it (for example with one that throws); the default ends the
-// process at once (ExitProcessNow).
-using ProcessEnd = void (*)(int exitCode);
-void SetProcessEnd(ProcessEnd end);
-[[noreturn]] void EndProcess(int exitCode);
 
 // CheckIo's way out: the end that the pending state calls for.
 [[noreturn]] void EndOnPendingStep(ErrorSite site);

@@ -2,13 +2,13 @@
 
 namespace velta {
 
-std::atomic<int> interruptRequested = 0;
+std::atomic<int> interruptCount = 0;
 
 static_assert(std::atomic<int>::is_always_lock_free, "counted from a signal handler");
 
 void CountInterrupt() {
-  int seen = interruptRequested.load();
-  while (seen < 2 && !interruptRequested.compare_exchange_weak(seen, seen + 1)) {
+  int seen = interruptCount.load();
+  while (seen < 2 && !interruptCount.compare_exchange_weak(seen, seen + 1)) {
   }
 }
 

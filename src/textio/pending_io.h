@@ -9,6 +9,13 @@ namespace velta {
 // A file that stored fewer bytes than it was handed is full.
 inline constexpr int ErrorShortWrite = 101;
 
+// A pipe or device that took none of the bytes it was handed and told no
+// error would take none however often it is asked.
+inline constexpr int ErrorWriteTookNothing = 102;
+
+// The exit code of a run that a Ctrl-C ended.
+inline constexpr int ExitInterrupted = 255;
+
 // Not an error number of the operating system, which are all positive.
 inline constexpr int InterruptPending = -1;
 

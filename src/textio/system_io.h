@@ -19,7 +19,8 @@ SystemHandle StandardHandle(StandardChannel channel);
 
 enum class HandleKind {
   File,      // a regular file: one that stores less than it is handed is full
-  Terminal,  // a terminal or console, shown to a person as lines end
+  Terminal,  // a terminal or a Windows console, shown to a person as lines
+             // end; not the program's console stream, which is standard error
   Device,    // any other character device (/dev/null, NUL): may take part
   Other,     // a pipe or socket: takes the rest of a request later
 };
@@ -50,19 +51,13 @@ Transfer WriteRequest(SystemHandle handle, const char* bytes, std::size_t size);
 bool MeansFileFull(int error);
 
 // How the process meets what happens to it: Ctrl-C (and on Windows
-// Ctrl-Break) is counted in interruptRequested (textio/interrupt_signal.h)
-// instead of ending the process; a pipe whose reader has gone and a file past
-// its size limit fail their request with an error number instead of a
-// signal; a device failure fails its request at once instead of asking.
+// Ctrl-Break) is counted in interruptCount (textio/interrupt_signal.h)
+// instead of ending the process, and on Windows a request that no cancel
+// cuts short ends the run from the handler's thread (EndOnInterrupt); a pipe
+// whose reader has gone and a file past its size limit fail their request
+// with an error number instead of a signal; a device failure fails its
+// request at once instead of asking.
 void PrepareProcess();
-
-// How the run ends when a Ctrl-C cannot cut a blocked request short: on
-// Windows a read or a stuck write that no cancel ends (as under Wine) is
-// given up on, and end runs on the handler's thread while the main thread
-// waits inside the request. POSIX needs none: the signal always cuts the
-// request short.
-using InterruptEnd = void (*)();
-void SetInterruptEnd(InterruptEnd end);
 
 // Ends the process at once with exitCode; nothing else runs.
 [[noreturn]] void ExitProcessNow(int exitCode);

@@ -1,5 +1,5 @@
 // The POSIX side of the system seam: descriptors 0, 1 and 2, read and write,
-// and SIGINT counted by a handler that does nothing else.
+// and SIGINT counted by a handler that does nothing else, unless it is ignored.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -59,16 +59,20 @@ Transfer WriteRequest(SystemHandle handle, const char* bytes, std::size_t size) 
 bool MeansFileFull(int error) { return error == ENOSPC || error == EFBIG; }
 
 void PrepareProcess() {
-  struct sigaction action = {};
-  action.sa_handler = RecordInterrupt;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = 0;  // no SA_RESTART: a blocked read returns EINTR
-  sigaction(SIGINT, &action, nullptr);
+  // A Ctrl-C that the caller ignores stays ignored, as it does for the
+  // standard filters: a background job of a shell without job control is
+  // started so, and a Ctrl-C meant for the foreground must not end it.
+  struct sigaction inherited;
+  if (sigaction(SIGINT, nullptr, &inherited) == 0 && inherited.sa_handler != SIG_IGN) {
+    struct sigaction action = {};
+    action.sa_handler = RecordInterrupt;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;  // no SA_RESTART: a blocked read returns EINTR
+    sigaction(SIGINT, &action, nullptr);
+  }
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
 }
-
-void SetInterruptEnd(InterruptEnd) {}
 
 void ExitProcessNow(int exitCode) { _exit(exitCode); }
 

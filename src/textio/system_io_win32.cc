@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "textio/interrupt_signal.h"
+#include "textio/process_end.h"
 #include "textio/system_io.h"
 
 namespace velta {
@@ -16,8 +17,8 @@ HANDLE AsHandle(SystemHandle handle) { return reinterpret_cast<HANDLE>(handle); 
 bool IsMissing(HANDLE handle) { return handle == nullptr || handle == INVALID_HANDLE_VALUE; }
 
 // The request the main thread is in, so that the handler thread knows what it
-// may cut short: a read at the first Ctrl-C, a write only at the second (the
-// first lets a block go out whole, as on POSIX). The main thread marks and
+// may cut short by the rule of every system (InterruptStops): a read at the
+// first Ctrl-C, a write only at the second. The main thread marks and
 // clears it, and the handler thread reads it and cancels, under requestLock:
 // a cancel meant for one request never lands on the next.
 enum Request { NoRequest, Reading, Writing };
@@ -25,7 +26,6 @@ SRWLOCK requestLock = SRWLOCK_INIT;
 Request requestUnderway = NoRequest;
 HANDLE mainThread = nullptr;
 DWORD mainThreadId = 0;
-InterruptEnd interruptEnd = nullptr;
 
 // How long the handler cancels a request before it gives up on cancelling.
 constexpr ULONGLONG CancelMilliseconds = 250;
@@ -40,8 +40,8 @@ class RequestLockHeld {
 
 // True when the Ctrl-C seen so far call for cutting a request short.
 bool CountCutsShort(Request kind) {
-  int seen = interruptRequested.load();
-  return (kind == Reading && seen >= 1) || (kind == Writing && seen >= 2);
+  if (kind == NoRequest) return false;
+  return InterruptStops(kind == Reading ? InterruptPoint::Read : InterruptPoint::Write);
 }
 
 // The same for the main thread's request; with requestLock held.
@@ -63,7 +63,7 @@ void CutRequestShort() {
   ULONGLONG deadline = GetTickCount64() + CancelMilliseconds;
   AcquireSRWLockExclusive(&requestLock);
   while (RequestToCut()) {
-    if (GetTickCount64() >= deadline && interruptEnd != nullptr) interruptEnd();
+    if (GetTickCount64() >= deadline) EndOnInterrupt();
     CancelSynchronousIo(mainThread);
     ReleaseSRWLockExclusive(&requestLock);
     Sleep(5);
@@ -107,7 +107,7 @@ Transfer Request(Request kind, Call call) {
 // has counted the Ctrl-C: the count gets a moment before an empty read is
 // taken for the end of the data or tried again.
 void AwaitInterruptCount() {
-  for (int waited = 0; waited < 100 && interruptRequested.load() == 0; ++waited) Sleep(1);
+  for (int waited = 0; waited < 100 && interruptCount.load() == 0; ++waited) Sleep(1);
 }
 
 bool IsConsole(HANDLE handle) {
@@ -176,13 +176,14 @@ void PrepareProcess() {
   DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &mainThread, 0,
                   FALSE, DUPLICATE_SAME_ACCESS);
   mainThreadId = GetCurrentThreadId();
+  // A Ctrl-C that the parent disabled (inherited, or in a new process group)
+  // stays disabled: the system calls no handler for it, and adding one does
+  // not turn it back on. Ctrl-Break cannot be disabled so.
   SetConsoleCtrlHandler(RecordInterrupt, TRUE);
   // A device failure (drive not ready, write-protected medium) fails its
   // request at once instead of asking the user.
   SetErrorMode(GetErrorMode() | SEM_FAILCRITICALERRORS);
 }
-
-void SetInterruptEnd(InterruptEnd end) { interruptEnd = end; }
 
 void ExitProcessNow(int exitCode) { ExitProcess(static_cast<UINT>(exitCode)); }
 

@@ -8,6 +8,7 @@
 #include "textio/line_ends.h"
 #include "textio/line_scan.h"
 #include "textio/system_io.h"
+#include "textio/write_seam.h"
 
 namespace velta {
 
@@ -25,7 +26,7 @@ bool TextStream::Refill() {
   end_ = 0;
   Transfer got;
   do {
-    if (interruptRequested != 0) break;
+    if (InterruptStops(InterruptPoint::Read)) break;
     got = ReadRequest(handle_, buffer_, capacity_);
   } while (got.error == RequestInterrupted);
   if (got.bytes > 0) {
@@ -36,7 +37,7 @@ bool TextStream::Refill() {
   // found the end of the data: the writer of a pipeline that gets the same
   // Ctrl-C may have closed the pipe at that moment, and that end must not end
   // the run as a whole input would.
-  if (interruptRequested != 0) {
+  if (InterruptStops(InterruptPoint::Read)) {
     pendingIoError = InterruptPending;
   } else if (got.error != 0) {
     pendingIoError = got.error;
@@ -48,11 +49,12 @@ bool TextStream::Refill() {
 // stop or the buffer's end is kept as far as capacity allows and passed over
 // beyond that, with a new read request wherever the buffer runs dry. Kept out
 // of line so that ReadLine's quick case stays small where lines are read
-// (callgrind, velta -v on a 20 MB log of velta_loggen: 60.0 M instructions
-// inlined, 54.6 M out of line). Every line with an LF, a tab or another
-// control byte, or longer than a block, comes this way, so the traps of
-// such lines are counted here only: no stretch holds a CR, so each of its LF
-// bytes is one that no CR comes right before.
+// (callgrind on velta -v over the log of velta_loggen --bytes 20M, in the
+// Release build: 10 % more instructions inlined than out of line). Every
+// line with an LF, a tab or another control byte, or longer than a block,
+// comes this way, so the traps of such lines are counted here only: no
+// stretch holds a CR, so each of its LF bytes is one that no CR comes right
+// before.
 [[gnu::noinline]] std::size_t TextStream::ReadLineAcrossBuffers(char* text, std::size_t capacity) {
   bool firstLine = traps_.CountLine();
   std::size_t length = 0;
@@ -112,34 +114,35 @@ bool TextStream::DataAfterEndMark() {
   return ReadRequest(handle_, &probe, 1).bytes > 0;
 }
 
-// Hands size bytes to the handle. Pipes and devices that take part of a
-// request get the rest; a regular file that stores less is full (101).
-void TextStream::HandOver(const char* bytes, std::size_t size) {
+namespace {
+
+// Hands size bytes to handle, request after request: a pipe or device that
+// takes part of a request gets the rest with the next. Returns 0 when every
+// byte went, else why not: the system's error number; ErrorShortWrite when a
+// regular file stored fewer bytes than it was handed (it is full, and the
+// next request would fail or store as little); ErrorWriteTookNothing when a
+// pipe or device took none and told no error, which asking again would only
+// repeat for ever; InterruptPending when a second Ctrl-C gave up on it.
+int HandOverAll(SystemHandle handle, bool regularFile, const char* bytes, std::size_t size) {
   while (size > 0) {
-    // A first Ctrl-C lets the block go out whole (the next read request acts
-    // on it, so the report ends at a line end); a second one gives up on a
-    // handle that takes nothing.
-    if (interruptRequested >= 2) {
-      pendingIoError = InterruptPending;
-      return;
-    }
-    Transfer put = WriteRequest(handle_, bytes, size);
+    if (InterruptStops(InterruptPoint::Write)) return InterruptPending;
+    Transfer put = writeSeam.request(handle, bytes, size);
     bytes += put.bytes;
     size -= put.bytes;
     if (put.error == RequestInterrupted) continue;
     if (put.error != 0) {
       // A file that takes nothing because the disk or its size limit is full
       // stored fewer bytes than it was handed, like a short write.
-      bool fileFull = regularFile_ && MeansFileFull(put.error);
-      pendingIoError = fileFull ? ErrorShortWrite : put.error;
-      return;
+      return regularFile && MeansFileFull(put.error) ? ErrorShortWrite : put.error;
     }
-    if (regularFile_ && size > 0) {
-      pendingIoError = ErrorShortWrite;
-      return;
-    }
+    if (size == 0) break;
+    if (regularFile) return ErrorShortWrite;
+    if (put.bytes == 0) return ErrorWriteTookNothing;
   }
+  return 0;
 }
+
+}  // namespace
 
 // Bytes into the buffer, written out each time it is full.
 void TextStream::Store(std::string_view bytes) {
@@ -168,7 +171,7 @@ void AttachStream(TextStream& stream, SystemHandle handle, StreamMode mode) {
   stream.endMarkChecked_ = false;
   // A terminal shows each line as it ends. Any other device, /dev/null
   // included, takes whole buffers like a file or pipe.
-  HandleKind kind = mode == StreamMode::Output ? KindOf(handle) : HandleKind::Other;
+  HandleKind kind = mode == StreamMode::Output ? writeSeam.kindOf(handle) : HandleKind::Other;
   stream.lineFlush_ = kind == HandleKind::Terminal;
   stream.regularFile_ = kind == HandleKind::File;
 }
@@ -254,18 +257,14 @@ void WriteOut(TextStream& stream) {
   std::size_t waiting = stream.position_;
   stream.position_ = 0;
   if (waiting == 0 || stream.mode_ != StreamMode::Output) return;
-  stream.HandOver(stream.buffer_, waiting);
+  if (int error = HandOverAll(stream.handle_, stream.regularFile_, stream.buffer_, waiting))
+    pendingIoError = error;
 }
 
+// Its failures are ignored, so whether the handle is a file does not matter:
+// each byte the handle takes is one more of the line shown.
 void WriteBypassingBuffer(std::string_view bytes) {
-  SystemHandle output = StandardHandle(StandardChannel::Output);
-  while (!bytes.empty()) {
-    Transfer put = WriteRequest(output, bytes.data(), bytes.size());
-    bytes.remove_prefix(put.bytes);
-    // A second Ctrl-C gives up on the line, as on a stuck report block.
-    if (put.error == RequestInterrupted && interruptRequested < 2) continue;
-    if (put.error != 0 || put.bytes == 0) return;
-  }
+  HandOverAll(StandardHandle(StandardChannel::Output), false, bytes.data(), bytes.size());
 }
 
 void ResetStreamsForTesting() {
@@ -273,7 +272,7 @@ void ResetStreamsForTesting() {
   outputStream = TextStream();
   consoleStream = TextStream();
   pendingIoError = 0;
-  interruptRequested = 0;
+  interruptCount = 0;
 }
 
 }  // namespace velta

@@ -57,7 +57,6 @@ class TextStream {
   bool DataAfterEndMark();
   void Store(std::string_view bytes);
   void EndLineBuiltApart(std::string_view line);
-  void HandOver(const char* bytes, std::size_t size);
 
   SystemHandle handle_ = -1;
   StreamMode mode_ = StreamMode::Closed;
@@ -75,6 +74,9 @@ class TextStream {
 
 extern TextStream inputStream;
 extern TextStream outputStream;
+// "The console" in this program: standard error, where the banner, the usage
+// text and the notes on the input's traps go. A terminal, or a Windows
+// console, that a stream writes to is HandleKind::Terminal (system_io.h).
 extern TextStream consoleStream;
 
 // Opens inputStream on standard input and outputStream on standard output and
@@ -125,10 +127,14 @@ void EndLine(TextStream& stream, std::string_view line);
 // The bytes reach the handle in whole buffers, as if written one by one
 // (the line is built in the buffer's free room, or near its end apart and
 // copied across); on a terminal and on the console the buffer is written out
-// at the line end. Writes nothing while something is pending.
+// at the line end. Writes nothing while something is pending. Inline where
+// lines are written, so that what a format reads of the run's state stays at
+// known addresses (callgrind on velta -v over the log of velta_loggen
+// --bytes 20M --singles, in the Release build: 335.4 M instructions out of
+// line, 331.7 M inline).
 template <typename Format>
 requires std::invocable<Format&, TextBuffer&>
-void WriteLine(TextStream& stream, Format&& format) {
+[[gnu::always_inline]] inline void WriteLine(TextStream& stream, Format&& format) {
   char apart[TextBuffer::Capacity];
   TextBuffer line(StartLine(stream, apart));
   format(line);
@@ -140,11 +146,15 @@ inline void WriteLine(TextStream& stream, std::string_view text) {
 }
 
 // Hands the waiting bytes to the handle and empties the buffer, whatever
-// the outcome; a failure is left in pendingIoError.
+// the outcome. A pipe or device that takes part of a request gets the rest;
+// a failure is left in pendingIoError: the system's error number, 101 when
+// a regular file stored fewer bytes than it was handed, 102 when a pipe or
+// device took none and told no error.
 void WriteOut(TextStream& stream);
 
 // Writes bytes straight to standard output, bypassing outputStream, whatever
-// is pending; failures are ignored. For the run-time error line.
+// is pending, by the same requests as WriteOut; failures are ignored, and a
+// handle that takes nothing ends it. For the run-time error line.
 void WriteBypassingBuffer(std::string_view bytes);
 
 // Restores the streams and the pending state to their state before the run.

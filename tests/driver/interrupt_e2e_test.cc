@@ -188,6 +188,52 @@ TEST(InterruptE2eTest, AnInterruptWritesNoNoteOnTraps) {
   run.console = -1;
 }
 
+// True when the process ignores SIGINT, as /proc tells.
+bool IgnoresInterrupt(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("SigIgn:", 0) == 0)
+      return (std::stoull(line.substr(7), nullptr, 16) & (1ull << (SIGINT - 1))) != 0;
+  }
+  return false;
+}
+
+// velta started with SIGINT ignored, as a background job of a shell without
+// job control is, keeps it ignored: a SIGINT while it waits for input changes
+// nothing, and the report comes whole at the end of the input. Started as
+// usual, the same SIGINT ends it with 255 and no line of the unfinished group.
+TEST(InterruptE2eTest, ACtrlCThatTheCallerIgnoresStaysIgnored) {
+  for (bool ignored : {true, false}) {
+    int fds[2];
+    ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
+    int console = testing::MemoryFile("stderr", "");
+    int out = testing::MemoryFile("stdout", "");
+    ChildSpec setup;
+    setup.args = {"-v", "-i"};
+    setup.in = fds[0];
+    setup.out = out;
+    setup.console = console;
+    if (ignored) setup.inChild = [] { signal(SIGINT, SIG_IGN); };
+    ChildRun child(setup);
+    ASSERT_EQ(write(fds[1], "A\r\n", 3), 3);
+    // The banner comes after the handler is settled, the read after that.
+    ASSERT_TRUE(child.WaitUntil(
+        [&] { return testing::HasWrittenBanner(console) && BytesInPipe(fds[0]) == 0; },
+        "velta read the line"));
+    EXPECT_EQ(IgnoresInterrupt(child.Pid()), ignored);
+    kill(child.Pid(), SIGINT);
+    pid_t pid = child.Pid();
+    ASSERT_TRUE(child.WaitUntil([pid] { return NoSignalPending(pid); }, "the signal was taken"));
+    close(fds[1]);
+    EXPECT_EQ(child.Wait(), ignored ? 0 : 255) << (ignored ? "ignored" : "not ignored");
+    close(fds[0]);
+    EXPECT_EQ(testing::ReadAllAndClose(out), ignored ? "       0.0      0.00      1   A\r\n" : "")
+        << (ignored ? "ignored" : "not ignored");
+    EXPECT_EQ(testing::ReadAllAndClose(console), testing::BannerLine);
+  }
+}
+
 // -u writes every group once the input has ended: a Ctrl-C while that
 // writing waits on a full pipe ends the run at a line end.
 TEST(InterruptE2eTest, UnderUAnInterruptWhileTheGroupsAreWrittenEndsWith255) {

@@ -1,0 +1,36 @@
+// The whole state of one run of the report, in one place: the line read last,
+// the current group's name and totals, the gathered single-run groups, the
+// options and the two stream buffers. Its size is fixed, and nothing in a run
+// is allocated per line; under -u a table of the distinct keys (KeyTable)
+// grows with them beside it, for the pass alone.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "driver/options.h"
+#include "records/group_name.h"
+#include "records/group_totals.h"
+#include "records/record_layout.h"
+#include "textio/text_stream.h"
+
+namespace velta {
+
+struct RunState {
+  // The line read last: at most LineCapacity bytes of it.
+  char lineBytes[LineCapacity];
+  std::size_t lineLength = 0;
+  // The current group: the key of its first line, or "**others" at the end.
+  GroupName groupName;
+  GroupTotals currentTotals;
+  // The single-run groups gathered under -j.
+  GroupTotals othersTotals;
+  Options options;
+  // Given to inputStream and outputStream for the run.
+  char inputBuffer[StreamBufferSize];
+  char outputBuffer[StreamBufferSize];
+
+  std::string_view LineText() const { return std::string_view(lineBytes, lineLength); }
+};
+
+}  // namespace velta

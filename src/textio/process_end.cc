@@ -1,0 +1,28 @@
+#include "textio/process_end.h"
+
+#include "textio/pending_io.h"
+#include "textio/system_io.h"
+#include "textio/text_stream.h"
+
+namespace velta {
+
+namespace {
+
+ProcessEnd processEnd = nullptr;
+
+}  // namespace
+
+void SetProcessEnd(ProcessEnd end) { processEnd = end; }
+
+void EndProcess(int exitCode) {
+  if (processEnd != nullptr) processEnd(exitCode);
+  ExitProcessNow(exitCode);
+}
+
+void EndOnInterrupt() {
+  pendingIoError = 0;
+  WriteOut(outputStream);
+  EndProcess(ExitInterrupted);
+}
+
+}  // namespace velta
