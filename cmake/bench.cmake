@@ -6,6 +6,8 @@ option(VELTA_BENCH "Build the log generator and the micro-benchmarks" OFF)
 
 if(VELTA_BENCH)
   add_executable(velta_loggen ${PROJECT_SOURCE_DIR}/bench/log_generator.cc)
+  # The generator writes the columns that records/record_layout.h names.
+  target_include_directories(velta_loggen PRIVATE ${PROJECT_SOURCE_DIR}/src)
 
   find_package(benchmark QUIET)
   if(benchmark_FOUND)

@@ -106,18 +106,19 @@ constexpr std::array<double, LargestPair - SmallestPair + 1> MakeHundredthsInSec
 constexpr std::array<double, LargestPair - SmallestPair + 1> HundredthsInSeconds =
     MakeHundredthsInSeconds();
 
-// Columns 1-57 of a line that holds them all, read in place.
+// Columns 1 to FixedFieldsEnd of a line that holds them all, read in place.
 class FixedFields {
  public:
   explicit FixedFields(const char* bytes) : bytes_(bytes) {}
 
-  int HexByte(std::size_t column) const {
-    std::uint16_t index;
-    std::memcpy(&index, bytes_ + column - 1, 2);
-    return HexValueOfPair[index];
-  }
-  Number HexWord(std::size_t column) const {
-    return Number(HexByte(column) * 256 + HexByte(column + 2));
+  // The hex field at column, one table look-up per digit pair; HexWord's
+  // value.
+  Number HexWordByPairs(std::size_t column) const {
+    int value = 0;
+    for (std::size_t pair = 0; pair < HexPairsPerField; ++pair) {
+      value = value * 256 + HexByte(column + pair * DigitPairLength);
+    }
+    return Number(value);
   }
   // (a - '0') * 10 + (b - '0'), written as a * 10 + b - 528.
   int DigitPair(std::size_t column) const { return At(column) * 10 + At(column + 1) - '0' * 11; }
@@ -127,7 +128,7 @@ class FixedFields {
   // same value without the range checks. The hundredths / 100 comes from the
   // table. Only that quotient and the last addition round, and that addition
   // cannot leave the range either.
-  Number ElapsedSeconds() const {
+  Number SecondsByIntegers() const {
     int whole =
         (DigitPair(HoursColumn) * 3600 + DigitPair(MinutesColumn) * 60) + DigitPair(SecondsColumn);
     double hundredths = HundredthsInSeconds[DigitPair(HundredthsColumn) - SmallestPair];
@@ -135,6 +136,12 @@ class FixedFields {
   }
 
  private:
+  int HexByte(std::size_t column) const {
+    std::uint16_t index;
+    static_assert(sizeof index == DigitPairLength);
+    std::memcpy(&index, bytes_ + column - 1, DigitPairLength);
+    return HexValueOfPair[index];
+  }
   unsigned char At(std::size_t column) const {
     return static_cast<unsigned char>(bytes_[column - 1]);
   }
@@ -144,11 +151,11 @@ class FixedFields {
 
 RecordFields DecodeFixedFields(FixedFields fields, bool withIo) {
   RecordFields decoded;
-  decoded.time = fields.ElapsedSeconds();
+  decoded.time = fields.SecondsByIntegers();
   if (withIo) {
-    decoded.reads = fields.HexWord(ReadsColumn);
-    decoded.writes = fields.HexWord(WritesColumn);
-    decoded.misc = fields.HexWord(MiscColumn);
+    decoded.reads = fields.HexWordByPairs(ReadsColumn);
+    decoded.writes = fields.HexWordByPairs(WritesColumn);
+    decoded.misc = fields.HexWordByPairs(MiscColumn);
   }
   return decoded;
 }
