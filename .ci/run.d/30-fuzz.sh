@@ -13,9 +13,8 @@ seconds=${VELTA_FUZZ_SECONDS:-60}
 build=build-fuzz
 targets=(fuzz_run fuzz_parse_number fuzz_text_forms)
 
-CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DVELTA_FUZZ=ON -DVELTA_TESTS=OFF -DVELTA_WERROR=ON >/dev/null
-cmake --build "$build" -j"$(nproc)" --target "${targets[@]}"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j"$(nproc)"
 
 rm -rf "$build/work" "$build/artifacts"
 mkdir -p "$build/artifacts"

@@ -22,10 +22,9 @@ WINEDEBUG=-all "$wine" wineboot --init >/dev/null 2>&1
 
 jobs=$(nproc)
 build=build-windows
-CXXFLAGS="-Werror" cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
-  -DVELTA_WERROR=ON >/dev/null
-cmake --build "$build" -j"$jobs"
-ctest --test-dir "$build" --output-on-failure -j"$jobs"
+cmake --preset windows >/dev/null
+cmake --build --preset windows -j"$jobs"
+ctest --preset windows -j"$jobs"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
