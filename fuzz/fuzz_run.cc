@@ -164,7 +164,7 @@ RunOutcome RunWithChunkedInput(std::string_view input, std::size_t chunk,
   return outcome;
 }
 
-constexpr std::string_view BannerLine = "VELTA v1.3 (3/6/92 WLM)\r\n";
+constexpr std::string_view BannerLine = VELTA_BANNER "\r\n";
 constexpr std::string_view UsageStart = "\r\ninvald option: ";
 constexpr std::string_view UsageEnd = "\r\nINFILE must be a sorted QUARIX.LOG activity file\r\n";
 

@@ -112,7 +112,6 @@ void WriteExactGroupLines() {
   for (std::size_t s = 0; s < plan.segmentCount; ++s) WriteExactSegment(plan.segments[s]);
 }
 
-
 // The current group, which has just ended; lineText holds the line read after
 // it, whose columns 14-31 a summary line carries.
 void WriteGroupLine() {

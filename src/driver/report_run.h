@@ -2,9 +2,11 @@
 // headings, the one pass over standard input, and the end.
 #pragma once
 
+#include "velta_version.h"
+
 namespace velta {
 
-inline constexpr const char* Banner = "VELTA v1.3 (3/6/92 WLM)";
+inline constexpr const char* Banner = VELTA_BANNER;  // from CMakeLists.txt
 
 // Runs the whole program on the standard streams, which OpenStandardStreams
 // has opened. Never returns: the run ends through EndProgram or RunError.
