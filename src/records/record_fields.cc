@@ -65,11 +65,12 @@ Number RecordCount(std::string_view line) {
 // DecodeFields gives the same values by shorter means; the tests hold it to
 // the rules above over every byte pair in each field and every short count
 // text of a rich alphabet. Each short cut was measured against the rule it
-// replaces as the wall time of `velta -v` over a generated 1 GB log of about
-// 300 commands (paired, alternating runs, median ratio): the pair table 1.48,
-// integer whole seconds 1.07, the table of hundredths 1.06, the reading of
-// digit-only counts 1.07, the short line and the count reading kept out of
-// line 1.11 and 1.08.
+// replaces, as the time of `velta -v` on the generated 1 GB log of about 300
+// commands with the rule over the time with the short cut (bench/run.sh -b
+// BUILD, BUILD's velta using the rule: the 1 GB row's this/other, inverted;
+// a median of paired rounds): the pair table 1.48, integer whole seconds
+// 1.07, the table of hundredths 1.06, the reading of digit-only counts 1.07,
+// the short line and the count reading kept out of line 1.11 and 1.08.
 namespace {
 
 // HexDigitOf two bytes as high and low digit, indexed by the two bytes as one

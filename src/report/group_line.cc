@@ -26,8 +26,9 @@ constexpr std::string_view NameGap = "   ";
 
 // sum / runs. x / 1 is x for every sum (in range, and 0 or above the smallest
 // magnitude): a group of one run, every group of a log of new commands,
-// skips the division. On a 1 GB log of new commands (velta -v | cat, 11
-// pinned runs side by side) the divisions take 3 % of the wall time.
+// skips the division. On the 1 GB log of new commands the divisions took 3 %
+// of the wall time of `velta -v | cat` (bench/run.sh -n 11 -b BUILD, BUILD
+// dividing always: the "every line a new command" row's this/other).
 Number Average(Number sum, const GroupTotals& totals) {
   return totals.runs == 1 ? sum : sum / Number(totals.runs);
 }
