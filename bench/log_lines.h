@@ -1,8 +1,8 @@
 // The lines of a generated activity log, shared by the log generator and the
 // micro-benchmarks: a deterministic random source, a set of commands with
-// skewed frequencies, and the writing of one line in the fixed columns (name
-// 1-12, carried text 14-31, elapsed time 32-42, reads 44-47, writes 49-52,
-// misc 54-57 and, on about 5 % of the lines, a run count in columns 59-63).
+// skewed frequencies, and the writing of one line in the program's own
+// columns (records/record_layout.h: name, carried text, elapsed time, reads,
+// writes, misc and, on about 5 % of the lines, a run count).
 #pragma once
 
 #include <algorithm>
@@ -14,11 +14,13 @@
 #include <string_view>
 #include <vector>
 
+#include "records/record_layout.h"
+
 namespace loggen {
 
-inline constexpr std::size_t KeyLength = 12;
-inline constexpr std::size_t PlainLineLength = 57;    // up to the misc field
-inline constexpr std::size_t CountedLineLength = 63;  // with "  nnn" in columns 59-63
+using velta::KeyLength;
+inline constexpr std::size_t PlainLineLength = velta::FixedFieldsEnd;       // up to the misc field
+inline constexpr std::size_t CountedLineLength = velta::CountedLineLength;  // with a run count
 inline constexpr std::size_t MaxLineBytes = CountedLineLength + 2;
 inline constexpr unsigned CountedPerMille = 50;
 
@@ -168,28 +170,33 @@ inline void PutElapsed(char* at, std::uint64_t cs) {
 
 // One line of command c, its key key (padded to 12 bytes), at out, which has
 // room for MaxLineBytes. Returns its length with the CR LF.
+// The byte of a 1-based column.
+inline char* At(char* out, std::size_t column) { return out + column - 1; }
+
+// The clock writes the whole carried text, its last byte a blank.
+static_assert(velta::CarriedLength == 18 && velta::TimeColumn == velta::CarriedEnd);
+
 inline std::size_t PutLine(char* out, const char* key, const Command& c, Clock& clock,
                            Random& random) {
-  std::memcpy(out, key, KeyLength);
-  out[12] = ' ';
+  using namespace velta;
+  std::memset(out, ' ', CountedLineLength);
+  std::memcpy(At(out, KeyColumn), key, KeyLength);
   clock.Advance(random);
-  clock.Put(out + 13);
+  clock.Put(At(out, CarriedColumn));
   std::uint64_t bits = random.Next();
-  PutElapsed(out + 31, Scatter(c.timeCs, bits));
+  PutElapsed(At(out, TimeColumn), Scatter(c.timeCs, bits));
   std::uint64_t calls = random.Next();
-  out[42] = ' ';
-  PutCalls(out + 43, c.reads, calls);
-  out[47] = ' ';
-  PutCalls(out + 48, c.writes, calls >> 20);
-  out[52] = ' ';
-  PutCalls(out + 53, c.misc, calls >> 40);
+  PutCalls(At(out, ReadsColumn), c.reads, calls);
+  PutCalls(At(out, WritesColumn), c.writes, calls >> 20);
+  PutCalls(At(out, MiscColumn), c.misc, calls >> 40);
   std::size_t length = PlainLineLength;
   if ((bits >> 32) % 1000 < CountedPerMille) {
-    // "    n" in columns 59-63: this line stands for 2 to 31 runs.
-    std::memcpy(out + 57, "      ", 6);
+    // The run count right-aligned in its columns: this line stands for 2 to
+    // 31 runs.
     unsigned runs = 2 + static_cast<unsigned>((bits >> 42) % 30);
-    if (runs >= 10) out[61] = DigitPairs[2 * runs];
-    out[62] = DigitPairs[2 * runs + 1];
+    char* last = At(out, CountedLineLength);
+    if (runs >= 10) last[-1] = DigitPairs[2 * runs];
+    last[0] = DigitPairs[2 * runs + 1];
     length = CountedLineLength;
   }
   out[length] = '\r';

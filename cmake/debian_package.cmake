@@ -5,21 +5,30 @@ include(GNUInstallDirs)
 # --install: the manual page and the changelog compressed with gzip -9n (no
 # name or time stamp, so the bytes depend only on the text), and the licence
 # as a machine-readable copyright file made from LICENSE.
-find_program(VELTA_GZIP gzip REQUIRED)
+# Without gzip the program still builds, installs and packs, without those
+# two files.
+find_program(VELTA_GZIP gzip)
 set(velta_packaging ${CMAKE_BINARY_DIR}/packaging)
 set(velta_man_gz ${velta_packaging}/velta.1.gz)
 set(velta_changelog_gz ${velta_packaging}/changelog.gz)
-add_custom_command(OUTPUT ${velta_man_gz}
-  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/man/velta.1 ${velta_packaging}/velta.1
-  COMMAND ${VELTA_GZIP} -9nf ${velta_packaging}/velta.1
-  DEPENDS ${PROJECT_SOURCE_DIR}/man/velta.1 VERBATIM)
-add_custom_command(OUTPUT ${velta_changelog_gz}
-  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/packaging/changelog ${velta_packaging}/changelog
-  COMMAND ${VELTA_GZIP} -9nf ${velta_packaging}/changelog
-  DEPENDS ${PROJECT_SOURCE_DIR}/packaging/changelog VERBATIM)
-add_custom_target(velta_packaging_files ALL DEPENDS ${velta_man_gz} ${velta_changelog_gz})
-# Building velta alone (cmake --build --target velta) makes them too.
-add_dependencies(velta velta_packaging_files)
+if(VELTA_GZIP)
+  set(VELTA_PACKAGING_FILES ON)
+  add_custom_command(OUTPUT ${velta_man_gz}
+    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/man/velta.1 ${velta_packaging}/velta.1
+    COMMAND ${VELTA_GZIP} -9nf ${velta_packaging}/velta.1
+    DEPENDS ${PROJECT_SOURCE_DIR}/man/velta.1 VERBATIM)
+  add_custom_command(OUTPUT ${velta_changelog_gz}
+    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/packaging/changelog ${velta_packaging}/changelog
+    COMMAND ${VELTA_GZIP} -9nf ${velta_packaging}/changelog
+    DEPENDS ${PROJECT_SOURCE_DIR}/packaging/changelog VERBATIM)
+  add_custom_target(velta_packaging_files ALL DEPENDS ${velta_man_gz} ${velta_changelog_gz})
+  # Building velta alone (cmake --build --target velta) makes them too.
+  add_dependencies(velta velta_packaging_files)
+else()
+  set(VELTA_PACKAGING_FILES OFF)
+  message(STATUS "gzip not found: the manual page and the changelog are left out of the "
+                 "install and the package, and their tests are not run (apt-get install gzip)")
+endif()
 
 file(READ ${PROJECT_SOURCE_DIR}/LICENSE velta_license)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
@@ -38,10 +47,13 @@ configure_file(${PROJECT_SOURCE_DIR}/packaging/copyright.in ${velta_packaging}/c
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 install(TARGETS velta RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${velta_man_gz} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${velta_packaging}/copyright ${velta_changelog_gz} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${velta_packaging}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+if(VELTA_PACKAGING_FILES)
+  install(FILES ${velta_man_gz} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES ${velta_changelog_gz} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+endif()
 
-# cpack -G DEB in the build directory makes velta_1.3_<arch>.deb.
+# cpack -G DEB in the build directory makes velta_<version>_<arch>.deb.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME velta)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})

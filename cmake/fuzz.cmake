@@ -19,7 +19,7 @@ if(VELTA_FUZZ)
 
   foreach(target fuzz_run fuzz_parse_number fuzz_text_forms)
     add_executable(${target} ${PROJECT_SOURCE_DIR}/fuzz/${target}.cc)
-    target_link_libraries(${target} PRIVATE velta_fuzz_core)
+    target_link_libraries(${target} PRIVATE velta_fuzz_core velta_warnings)
     target_compile_options(${target} PRIVATE -fsanitize=fuzzer)
     target_link_options(${target} PRIVATE -fsanitize=fuzzer ${VELTA_FUZZ_SANITIZERS})
   endforeach()

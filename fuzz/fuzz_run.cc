@@ -3,7 +3,8 @@
 //
 // Layout of a fuzz input:
 //   byte 0      the length of the argument block (cut to what the input holds)
-//   byte 1      bits 0-6: size - 1 of every read in the second run (1 to 128);
+//   byte 1      bits 0-6: size - 1 of every read in the second run (1 to 128,
+//               raised for a long input to split it in at most MaxPackets);
 //               bit 7: also run once with standard output on /dev/null
 //   then        the argument block: argv entries separated by NUL bytes
 //   the rest    the bytes on standard input
@@ -26,6 +27,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -165,7 +167,7 @@ RunOutcome RunWithChunkedInput(std::string_view input, std::size_t chunk,
   return outcome;
 }
 
-constexpr std::string_view BannerLine = "VELTA v1.3 (3/6/92 WLM)\r\n";
+constexpr std::string_view BannerLine = VELTA_BANNER "\r\n";
 constexpr std::string_view UsageStart = "\r\ninvald option: ";
 constexpr std::string_view UsageEnd = "\r\nINFILE must be a sorted QUARIX.LOG activity file\r\n";
 
@@ -275,14 +277,25 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   return 0;
 }
 
+// The second run splits a long input in at most this many reads: every read
+// still ends the stream's buffer somewhere new, while a byte-by-byte run of a
+// long input, a send and a thread switch a byte, took most of the fuzzing
+// time.
+constexpr std::size_t MaxPackets = 64;
+
+std::size_t ReadSize(std::uint8_t chosen, std::size_t inputSize) {
+  std::size_t fewest = (inputSize + MaxPackets - 1) / MaxPackets;
+  return std::max<std::size_t>((chosen & 0x7F) + 1, fewest);
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
   std::size_t argumentLength = std::min<std::size_t>(data[0], size - 2);
-  std::size_t chunk = (data[1] & 0x7F) + 1;
   bool alsoOnDevice = (data[1] & 0x80) != 0;
   std::string_view arguments = bytes.substr(2, argumentLength);
   std::string_view input = bytes.substr(2 + argumentLength);
+  std::size_t chunk = ReadSize(data[1], input.size());
 
   std::vector<std::string> entries;
   if (!arguments.empty()) {

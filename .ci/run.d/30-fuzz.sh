@@ -6,6 +6,13 @@
 #
 # The targets run side by side, as many at a time as there are cores (at most
 # three), so on two cores this takes about two minutes plus the build.
+# fuzz_run, five runs of the whole program an input, takes the cores the other
+# two leave, as workers of libFuzzer's fork mode.
+#
+# fuzz_run's -max_len=1024: the two header bytes, a few options and some fifteen activity
+# lines, enough for several groups, a single for -j, a line past the 80 bytes
+# kept and the end of the stream's 128-byte opening buffer; longer inputs only
+# slowed every run.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -13,20 +20,21 @@ seconds=${VELTA_FUZZ_SECONDS:-60}
 build=build-fuzz
 targets=(fuzz_run fuzz_parse_number fuzz_text_forms)
 
-CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DVELTA_FUZZ=ON -DVELTA_TESTS=OFF -DVELTA_WERROR=ON >/dev/null
-cmake --build "$build" -j"$(nproc)" --target "${targets[@]}"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j"$(nproc)"
 
 rm -rf "$build/work" "$build/artifacts"
 mkdir -p "$build/artifacts"
 slots=$(nproc)
 [ "$slots" -gt ${#targets[@]} ] && slots=${#targets[@]}
+run_workers=$(($(nproc) - ${#targets[@]} + 1))
+[ "$run_workers" -ge 1 ] || run_workers=1
 
 run_target() {
   local target=$1 seeds=fuzz/corpus/${1#fuzz_} extra=()
   # The whole-run target puts its own console on fd 2 during a run; libFuzzer
   # then reports through a copy of the real standard error.
-  [ "$target" = fuzz_run ] && extra=(-close_fd_mask=2)
+  [ "$target" = fuzz_run ] && extra=(-close_fd_mask=2 -max_len=1024 -fork="$run_workers")
   mkdir -p "$build/work/$target"
   # New inputs go to the work directory; the committed seeds stay as they are.
   local rc=0
@@ -45,7 +53,8 @@ wait
 failed=0
 for target in "${targets[@]}"; do
   if [ "$(cat "$build/work/$target.rc")" = 0 ]; then
-    summary=$(grep -E '^#[0-9]+[[:space:]]+DONE' "$build/work/$target.log" | tail -1)
+    # A single process ends on a DONE line; fork mode on its last status line.
+    summary=$(grep -E '^#[0-9]+([[:space:]]+DONE|:)' "$build/work/$target.log" | tail -1)
     echo "$target: ${summary:-no summary line}"
   else
     failed=1

@@ -26,10 +26,16 @@ cmake --build "$build" -j"$(nproc)" --target velta >"$work/build.log" ||
   { cat "$work/build.log"; exit 1; }
 (cd "$build" && cpack -G DEB >"$work/cpack.log") || { cat "$work/cpack.log"; exit 1; }
 
+# The version and the banner as CMakeLists.txt gives them to the build.
+generated_define() { sed -n "s/^#define $1 \"\\(.*\\)\"\$/\\1/p" "$2/generated/velta_version.h"; }
+version=$(generated_define VELTA_VERSION "$build")
+banner=$(generated_define VELTA_BANNER "$build")
+[ -n "$version" ] && [ -n "$banner" ] || { echo "no version in $build/generated" >&2; exit 1; }
+
 shopt -s nullglob
-debs=("$build"/velta_1.3_*.deb)
+debs=("$build"/velta_"$version"_*.deb)
 if [ ${#debs[@]} -ne 1 ]; then
-  echo "expected one velta_1.3_*.deb in the build directory, found ${#debs[@]}" >&2
+  echo "expected one velta_${version}_*.deb in the build directory, found ${#debs[@]}" >&2
   exit 1
 fi
 deb=${debs[0]}
@@ -41,7 +47,7 @@ fail() {
   failures=$((failures + 1))
 }
 
-for field in Package:velta Version:1.3 Section:utils; do
+for field in Package:velta Version:"$version" Section:utils; do
   name=${field%%:*}
   want=${field#*:}
   got=$(dpkg-deb -f "$deb" "$name")
@@ -70,7 +76,7 @@ status=0
 [ "$status" -eq 0 ] || fail "the packaged velta exited with $status"
 cmp -s "$work/report" examples/activity.report ||
   fail "the packaged velta's report differs from examples/activity.report"
-printf 'VELTA v1.3 (3/6/92 WLM)\r\n' | cmp -s - "$work/console" ||
+printf '%s\r\n' "$banner" | cmp -s - "$work/console" ||
   fail "the packaged velta wrote more than the banner to standard error"
 gzip -dc "$work/root/usr/share/man/man1/velta.1.gz" | cmp -s - man/velta.1 ||
   fail "the packaged man page is not man/velta.1"

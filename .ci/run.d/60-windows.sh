@@ -22,10 +22,9 @@ WINEDEBUG=-all "$wine" wineboot --init >/dev/null 2>&1
 
 jobs=$(nproc)
 build=build-windows
-CXXFLAGS="-Werror" cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
-  -DVELTA_WERROR=ON >/dev/null
-cmake --build "$build" -j"$jobs"
-ctest --test-dir "$build" --output-on-failure -j"$jobs"
+cmake --preset windows >/dev/null
+cmake --build --preset windows -j"$jobs"
+ctest --preset windows -j"$jobs"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -35,28 +34,35 @@ fail() {
   failures=$((failures + 1))
 }
 
+# The version and the banner as CMakeLists.txt gives them to the build.
+generated_define() { sed -n "s/^#define $1 \"\\(.*\\)\"\$/\\1/p" "$2/generated/velta_version.h"; }
+version=$(generated_define VELTA_VERSION "$build")
+banner=$(generated_define VELTA_BANNER "$build")
+[ -n "$version" ] && [ -n "$banner" ] || { echo "no version in $build/generated" >&2; exit 1; }
+folder=velta-$version-windows-x86_64
+
 (cd "$build" && cpack -G ZIP -B "$work/packages" >/dev/null)
-zip=$work/packages/velta-1.3-windows-x86_64.zip
+zip=$work/packages/$folder.zip
 [ -f "$zip" ] || { echo "FAIL: cpack made no $zip" >&2; exit 1; }
 listing=$(unzip -Z1 "$zip" | grep -v '/$' | sort | tr '\n' ' ')
-expected="velta-1.3-windows-x86_64/LICENSE velta-1.3-windows-x86_64/README.md velta-1.3-windows-x86_64/velta.exe velta-1.3-windows-x86_64/velta.txt "
+expected="$folder/LICENSE $folder/README.md $folder/velta.exe $folder/velta.txt "
 [ "$listing" = "$expected" ] || fail "the ZIP holds: $listing"
 
 unzip -q "$zip" -d "$work/unpacked"
-exe=$work/unpacked/velta-1.3-windows-x86_64/velta.exe
+exe=$work/unpacked/$folder/velta.exe
 status=0
 WINEDEBUG=-all "$wine" "$exe" <examples/activity.log >"$work/report" 2>"$work/console" || status=$?
 [ "$status" -eq 0 ] || fail "the packed velta.exe exited with $status"
 cmp -s "$work/report" examples/activity.report ||
   fail "the packed velta.exe does not print examples/activity.report"
-printf 'VELTA v1.3 (3/6/92 WLM)\r\n' | cmp -s - "$work/console" ||
+printf '%s\r\n' "$banner" | cmp -s - "$work/console" ||
   fail "the packed velta.exe wrote more than the banner to standard error"
 # No DLL beside it: the program is linked statically.
 imports=$(x86_64-w64-mingw32-objdump -p "$exe" | awk '/DLL Name:/ { print $3 }' | sort | tr '\n' ' ')
 case $imports in
   *libstdc++* | *libgcc* | *libwinpthread*) fail "velta.exe needs DLLs: $imports" ;;
 esac
-grep -q 'NAME' "$work/unpacked/velta-1.3-windows-x86_64/velta.txt" ||
+grep -q 'NAME' "$work/unpacked/$folder/velta.txt" ||
   fail "velta.txt does not hold the manual page"
 
 [ "$failures" -eq 0 ] || exit 1

@@ -3,10 +3,11 @@
 #pragma once
 
 #include "driver/run_state.h"
+#include "velta_version.h"
 
 namespace velta {
 
-inline constexpr const char* Banner = "VELTA v1.3 (3/6/92 WLM)";
+inline constexpr const char* Banner = VELTA_BANNER;  // from CMakeLists.txt
 
 // Runs the whole program on the standard streams, which OpenStandardStreams
 // has opened, in run, which is fresh (as a RunState is made) and stays alive

@@ -194,7 +194,9 @@ Scaled ScaleExactly(double m, int decimalExponent) {
 }  // namespace
 
 // Never inlined: the report line, flattened, would otherwise carry a copy of
-// this rare path at each of its numbers (120 KB of code instead of 27 KB).
+// this rare path at each of its numbers. FormatGroupLine's code in a release
+// build with g++ 12 (nm -S -C build/velta | grep FormatGroupLine): 186 KB
+// inlined, 62 KB without.
 [[gnu::noinline]] ScaledValue ScaleIntoRangeExactly(double m) {
   if (!std::isfinite(m)) std::abort();
   int binaryExponent = 0;

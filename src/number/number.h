@@ -25,9 +25,6 @@ class Number {
   friend Number operator+(Number a, Number b) {
     return Checked(a.value_ + b.value_, ErrorSite::Add);
   }
-  friend Number operator-(Number a, Number b) {
-    return Checked(a.value_ - b.value_, ErrorSite::Subtract);
-  }
   friend Number operator*(Number a, Number b) {
     return Checked(a.value_ * b.value_, ErrorSite::Multiply);
   }

@@ -44,7 +44,9 @@ ParsedNumber ParseNumber(std::string_view text);
 // (-2^31 included) stops the run with error 207.
 std::int32_t TruncateToInteger(Number value);
 
-// The value toward zero, still a Number. Never fails.
+// The value toward zero, still a Number. Never fails. The report has no use
+// for it today; the number layer offers it beside TruncateToInteger as the
+// truncation that cannot leave the range, and its test holds it.
 Number WholePart(Number value);
 
 }  // namespace velta

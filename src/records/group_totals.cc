@@ -16,9 +16,10 @@ std::int32_t AddRuns(std::int32_t runs, std::int32_t more) {
 }
 
 // The fields of a line of one run, as nearly every line is: x * 1 is x for
-// every Number, so the products and their range checks are left out (1.24
-// times the wall time of `velta -v` over a generated 1 GB log without it,
-// paired runs).
+// every Number, so the products and their range checks are left out. With
+// the products, `velta -v` on the generated 1 GB log took 1.24 times as long
+// (bench/run.sh -b BUILD, BUILD multiplying every line: the 1 GB row's
+// this/other, inverted).
 void AddOneRun(GroupTotals& totals, const RecordFields& fields, bool excludeIo) {
   totals.time = AddLogField(totals.time, fields.time);
   totals.runs = AddRuns(totals.runs, 1);

@@ -68,8 +68,11 @@ KeyEntry* KeyTable::AddAt(std::size_t at, std::uint32_t tag, OrderedKey key) {
 }
 
 KeyEntry& KeyTable::Append(OrderedKey key) {
-  if (size_ % BlockEntries == 0) blocks_.push_back(std::make_unique<KeyEntry[]>(BlockEntries));
-  KeyEntry& entry = At(size_++);
+  if (size_ % BlockEntries == 0) {
+    blocks_.push_back(std::make_unique_for_overwrite<EntryRoom[]>(BlockEntries));
+  }
+  KeyEntry& entry = *new (&blocks_[size_ / BlockEntries][size_ % BlockEntries]) KeyEntry();
+  ++size_;
   entry.keyHead = key.head;
   entry.keyTail = key.tail;
   return entry;

@@ -6,7 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "records/group_totals.h"
@@ -50,7 +52,10 @@ class KeyTable {
   KeyEntry* FindOrAdd(OrderedKey key, bool& added);
 
   std::size_t Size() const { return size_; }
-  KeyEntry& At(std::size_t index) { return blocks_[index / BlockEntries][index % BlockEntries]; }
+  KeyEntry& At(std::size_t index) {
+    return *std::launder(
+        reinterpret_cast<KeyEntry*>(&blocks_[index / BlockEntries][index % BlockEntries]));
+  }
 
   // The entry indices in key order. The hash slots are released first: the
   // table takes no new key after it.
@@ -58,6 +63,14 @@ class KeyTable {
 
  private:
   static constexpr std::size_t BlockEntries = 4096;
+  // Room for one entry, made when the entry is appended: a block's memory is
+  // touched only as far as it is used, so a run of few keys does not clear
+  // the whole 384 KiB of its first block (under the fuzzer, with five runs
+  // an input, that clearing took a quarter of the time).
+  struct EntryRoom {
+    alignas(KeyEntry) unsigned char bytes[sizeof(KeyEntry)];
+  };
+  static_assert(std::is_trivially_destructible_v<KeyEntry>);
   struct Slot {
     std::uint32_t tag = 0;  // 0: empty
     std::uint32_t indexPlusOne = 0;
@@ -72,7 +85,7 @@ class KeyTable {
   unsigned slotShift_;  // a hash's top bits pick its first slot
   std::size_t slotMask_;
   std::unique_ptr<Slot[]> slots_;
-  std::vector<std::unique_ptr<KeyEntry[]>> blocks_;
+  std::vector<std::unique_ptr<EntryRoom[]>> blocks_;
 };
 
 // The key of a line (its first KeyLength bytes, or all of a shorter line) in

@@ -65,11 +65,12 @@ Number RecordCount(std::string_view line) {
 // DecodeFields gives the same values by shorter means; the tests hold it to
 // the rules above over every byte pair in each field and every short count
 // text of a rich alphabet. Each short cut was measured against the rule it
-// replaces as the wall time of `velta -v` over a generated 1 GB log of about
-// 300 commands (paired, alternating runs, median ratio): the pair table 1.48,
-// integer whole seconds 1.07, the table of hundredths 1.06, the reading of
-// digit-only counts 1.07, the short line and the count reading kept out of
-// line 1.11 and 1.08.
+// replaces, as the time of `velta -v` on the generated 1 GB log of about 300
+// commands with the rule over the time with the short cut (bench/run.sh -b
+// BUILD, BUILD's velta using the rule: the 1 GB row's this/other, inverted;
+// a median of paired rounds): the pair table 1.48, integer whole seconds
+// 1.07, the table of hundredths 1.06, the reading of digit-only counts 1.07,
+// the short line and the count reading kept out of line 1.11 and 1.08.
 namespace {
 
 // HexDigitOf two bytes as high and low digit, indexed by the two bytes as one
@@ -106,18 +107,19 @@ constexpr std::array<double, LargestPair - SmallestPair + 1> MakeHundredthsInSec
 constexpr std::array<double, LargestPair - SmallestPair + 1> HundredthsInSeconds =
     MakeHundredthsInSeconds();
 
-// Columns 1-57 of a line that holds them all, read in place.
+// Columns 1 to FixedFieldsEnd of a line that holds them all, read in place.
 class FixedFields {
  public:
   explicit FixedFields(const char* bytes) : bytes_(bytes) {}
 
-  int HexByte(std::size_t column) const {
-    std::uint16_t index;
-    std::memcpy(&index, bytes_ + column - 1, 2);
-    return HexValueOfPair[index];
-  }
-  Number HexWord(std::size_t column) const {
-    return Number(HexByte(column) * 256 + HexByte(column + 2));
+  // The hex field at column, one table look-up per digit pair; HexWord's
+  // value.
+  Number HexWordByPairs(std::size_t column) const {
+    int value = 0;
+    for (std::size_t pair = 0; pair < HexPairsPerField; ++pair) {
+      value = value * 256 + HexByte(column + pair * DigitPairLength);
+    }
+    return Number(value);
   }
   // (a - '0') * 10 + (b - '0'), written as a * 10 + b - 528.
   int DigitPair(std::size_t column) const { return At(column) * 10 + At(column + 1) - '0' * 11; }
@@ -127,7 +129,7 @@ class FixedFields {
   // same value without the range checks. The hundredths / 100 comes from the
   // table. Only that quotient and the last addition round, and that addition
   // cannot leave the range either.
-  Number ElapsedSeconds() const {
+  Number SecondsByIntegers() const {
     int whole =
         (DigitPair(HoursColumn) * 3600 + DigitPair(MinutesColumn) * 60) + DigitPair(SecondsColumn);
     double hundredths = HundredthsInSeconds[DigitPair(HundredthsColumn) - SmallestPair];
@@ -135,6 +137,12 @@ class FixedFields {
   }
 
  private:
+  int HexByte(std::size_t column) const {
+    std::uint16_t index;
+    static_assert(sizeof index == DigitPairLength);
+    std::memcpy(&index, bytes_ + column - 1, DigitPairLength);
+    return HexValueOfPair[index];
+  }
   unsigned char At(std::size_t column) const {
     return static_cast<unsigned char>(bytes_[column - 1]);
   }
@@ -144,11 +152,11 @@ class FixedFields {
 
 RecordFields DecodeFixedFields(FixedFields fields, bool withIo) {
   RecordFields decoded;
-  decoded.time = fields.ElapsedSeconds();
+  decoded.time = fields.SecondsByIntegers();
   if (withIo) {
-    decoded.reads = fields.HexWord(ReadsColumn);
-    decoded.writes = fields.HexWord(WritesColumn);
-    decoded.misc = fields.HexWord(MiscColumn);
+    decoded.reads = fields.HexWordByPairs(ReadsColumn);
+    decoded.writes = fields.HexWordByPairs(WritesColumn);
+    decoded.misc = fields.HexWordByPairs(MiscColumn);
   }
   return decoded;
 }

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "number/number.h"
+#include "records/record_layout.h"
 
 namespace velta {
 
@@ -42,6 +43,13 @@ Number ElapsedSeconds(std::string_view line);
 // Four hex digits from column, the first the highest; each byte upper-cased
 // first, and one that is not a hex digit counts 0. 0..65535.
 Number HexWord(std::string_view line, std::size_t column);
+
+// Columns 14-31 of the line, as far as it reaches: the text a summary line
+// carries unread.
+inline std::string_view CarriedText(std::string_view line) {
+  if (line.size() < CarriedColumn) return {};
+  return line.substr(CarriedColumn - 1, CarriedLength);
+}
 
 // 1 for a line of 58 bytes or fewer; otherwise the number ParseNumber reads
 // from columns 59-63 (as far as the line reaches), 0 when it refuses the text.

@@ -1,20 +1,13 @@
 #include "report/exact_line.h"
 
 #include "number/number_text.h"
+#include "records/record_fields.h"
 #include "records/record_layout.h"
 #include "report/time_hex_forms.h"
 
 namespace velta {
 
 namespace {
-
-constexpr std::size_t CarriedEnd = CarriedColumn + CarriedLength;
-
-// Columns 14-31 of the line, as far as it reaches.
-std::string_view CarriedText(std::string_view line) {
-  if (line.size() < CarriedColumn) return {};
-  return line.substr(CarriedColumn - 1, CarriedLength);
-}
 
 void AppendTwoDigits(TextBuffer& out, std::int32_t value) {
   out.Append(static_cast<char>('0' + value / 10));
@@ -45,14 +38,13 @@ void FormatExactLine(TextBuffer& out, const ExactSegment& segment, std::int32_t 
   out.Append(name);
   out.AppendBlanks(CarriedColumn - 1 - name.size());
   out.Append(carried);
-  out.AppendBlanks(HoursColumn - CarriedColumn - carried.size());
+  out.AppendBlanks(TimeColumn - CarriedColumn - carried.size());
   AppendHundredths(out, segment.hundredths);
-  const std::size_t callColumns[3] = {ReadsColumn, WritesColumn, MiscColumn};
-  std::size_t column = HoursColumn + TimeLength;
+  std::size_t column = TimeEnd;
   for (std::size_t k = 0; k < 3; ++k) {
-    out.AppendBlanks(callColumns[k] - column);
+    out.AppendBlanks(CallColumns[k] - column);
     FormatHex4(out, segment.calls[k]);
-    column = callColumns[k] + HexFieldLength;
+    column = ColumnAfter(CallColumns[k], HexFieldLength);
   }
   out.AppendBlanks(CountColumn - column);
   WriteInteger(out, lineRuns, 0);

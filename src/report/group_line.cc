@@ -6,6 +6,7 @@
 
 #include "number/fixed_notation.h"
 #include "number/number_text.h"
+#include "records/record_fields.h"
 #include "records/record_layout.h"
 #include "report/time_hex_forms.h"
 
@@ -25,8 +26,9 @@ constexpr std::string_view NameGap = "   ";
 
 // sum / runs. x / 1 is x for every sum (in range, and 0 or above the smallest
 // magnitude): a group of one run, every group of a log of new commands,
-// skips the division. On a 1 GB log of new commands (velta -v | cat, 11
-// pinned runs side by side) the divisions take 3 % of the wall time.
+// skips the division. On the 1 GB log of new commands the divisions took 3 %
+// of the wall time of `velta -v | cat` (bench/run.sh -n 11 -b BUILD, BUILD
+// dividing always: the "every line a new command" row's this/other).
 Number Average(Number sum, const GroupTotals& totals) {
   return totals.runs == 1 ? sum : sum / Number(totals.runs);
 }
@@ -68,36 +70,28 @@ void AppendShort(TextBuffer& out, const GroupTotals& totals, std::int32_t lineRu
 }
 
 // The summary layout puts each field in the columns an activity line has it,
-// so the blanks between them follow from the column constants. The name may
-// be shorter than its columns: "**others" is not padded.
-constexpr std::size_t CarriedEnd = CarriedColumn + CarriedLength;
-constexpr std::size_t TimeEnd = HoursColumn + TimeLength;
-static_assert(CarriedColumn > KeyLength && HoursColumn >= CarriedEnd);
-static_assert(ReadsColumn > TimeEnd && WritesColumn > ReadsColumn + HexFieldLength &&
-              MiscColumn > WritesColumn + HexFieldLength &&
-              CountColumn > MiscColumn + HexFieldLength);
-
-// Columns 14-31 of the line, as far as it reaches.
-std::string_view CarriedText(std::string_view line) {
-  if (line.size() < CarriedColumn) return {};
-  return line.substr(CarriedColumn - 1, CarriedLength);
-}
-
+// so the blanks between them follow from the column constants (whose order
+// record_layout.h asserts). The name may be shorter than its columns:
+// "**others" is not padded, and the blanks after it stay as many as after a
+// full key.
 void AppendSummary(TextBuffer& out, const GroupTotals& totals, std::int32_t lineRuns,
                    std::string_view name, std::string_view lineText) {
   Number runs(totals.runs);
   out.Append(name);
-  out.AppendBlanks(CarriedColumn - 1 - KeyLength);
+  out.AppendBlanks(CarriedColumn - ColumnAfter(KeyColumn, KeyLength));
   out.Append(CarriedText(lineText));
-  out.AppendBlanks(HoursColumn - CarriedEnd);
+  out.AppendBlanks(TimeColumn - CarriedEnd);
   FormatTime(out, (totals.time / runs).value());
+  // Written out rather than looped over an array of the three sums: the loop
+  // cost 11 % more instructions on the summary of a log of new commands
+  // (velta_loggen --bytes 20M --singles, velta -v -s under callgrind).
   out.AppendBlanks(ReadsColumn - TimeEnd);
   FormatHex4(out, (totals.reads / runs).value());
-  out.AppendBlanks(WritesColumn - (ReadsColumn + HexFieldLength));
+  out.AppendBlanks(WritesColumn - ColumnAfter(ReadsColumn, HexFieldLength));
   FormatHex4(out, (totals.writes / runs).value());
-  out.AppendBlanks(MiscColumn - (WritesColumn + HexFieldLength));
+  out.AppendBlanks(MiscColumn - ColumnAfter(WritesColumn, HexFieldLength));
   FormatHex4(out, (totals.misc / runs).value());
-  out.AppendBlanks(CountColumn - (MiscColumn + HexFieldLength));
+  out.AppendBlanks(CountColumn - ColumnAfter(MiscColumn, HexFieldLength));
   WriteInteger(out, lineRuns, 0);
 }
 

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "records/group_totals.h"
+#include "records/record_layout.h"
 #include "textio/text_buffer.h"
 
 namespace velta {
@@ -31,8 +32,8 @@ LineLayout ChooseLayout(bool summaryFormat, bool excludeIo);
 // as several summary lines of MaxSummaryLineRuns (MinSummaryLineRuns for a
 // negative total) and a last line with the rest: read back, they form the
 // group again, with exactly its runs.
-inline constexpr std::int32_t MaxSummaryLineRuns = 99999;
-inline constexpr std::int32_t MinSummaryLineRuns = -9999;
+inline constexpr std::int32_t MaxSummaryLineRuns = LargestColumnCount;
+inline constexpr std::int32_t MinSummaryLineRuns = SmallestColumnCount;
 
 // The runs that the next line of a group stands for, out of the remaining
 // runs (not 0): all of them, but in the summary layout at most a five-character

@@ -1,7 +1,8 @@
 // The search for the bytes that stop a line (a CR or the end mark), for the
 // stream's line reading and the tests that hold it to a plain search only.
-// Built with SSE2 where the target has it, and portably without it when
-// VELTA_PORTABLE_LINE_SCAN is defined or the target lacks SSE2.
+// Two scans: the portable one, built everywhere, and one with SSE2, built
+// where the target has it; the stream uses the SSE2 one where there is one.
+// Both are built in every build so that a test holds them equal.
 #pragma once
 
 #include <bit>
@@ -11,7 +12,7 @@
 
 #include "textio/line_ends.h"
 
-#if defined(__SSE2__) && !defined(VELTA_PORTABLE_LINE_SCAN)
+#if defined(__SSE2__)
 #define VELTA_SSE2_LINE_SCAN 1
 #include <emmintrin.h>
 #endif
@@ -21,19 +22,36 @@ namespace velta {
 // A log line with its CR LF is about 60 bytes: one block holds most lines.
 inline constexpr std::size_t LineBlock = 64;
 
-// The first CR or end mark in [from, end), or end.
-const char* FindLineStop(const char* from, const char* end);
-
-// For a line that ends within the LineBlock bytes at from: copies the block
+// Each scan offers the two functions below, FindLineStop and
+// CopyBlockToLineEnd, in a namespace of its own.
+//
+// FindLineStop: the first CR or end mark in [from, end), or end.
+//
+// CopyBlockToLineEnd: for a line that ends within the LineBlock bytes at from: copies the block
 // to to and returns the offset of the line's CR. Returns LineBlock when the
 // block holds no CR, when its first stop is the end mark, when an LF comes
 // before the CR (the general way counts such LF bytes), and where another
 // control byte before the CR makes the quick test unsure (the caller then
 // reads the line the general way). Inline: it is the whole of reading a log
 // line.
-inline std::size_t CopyBlockToLineEnd(char* to, const char* from);
+
+namespace portable_scan {
+
+const char* FindLineStop(const char* from, const char* end);
+
+inline std::size_t CopyBlockToLineEnd(char* to, const char* from) {
+  const char* stop = FindLineStop(from, from + LineBlock);
+  if (stop == from + LineBlock || *stop != CarriageReturn) return LineBlock;
+  if (std::memchr(from, LineFeed, static_cast<std::size_t>(stop - from)) != nullptr)
+    return LineBlock;
+  std::memcpy(to, from, LineBlock);
+  return static_cast<std::size_t>(stop - from);
+}
+
+}  // namespace portable_scan
 
 #if defined(VELTA_SSE2_LINE_SCAN)
+namespace sse2_scan {
 
 inline __m128i LoadSixteen(const char* p) {
   return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
@@ -100,17 +118,16 @@ inline std::size_t CopyBlockToLineEnd(char* to, const char* from) {
   return offset;
 }
 
+const char* FindLineStop(const char* from, const char* end);
+
+}  // namespace sse2_scan
+
+// The scan the stream reads with.
+using sse2_scan::CopyBlockToLineEnd;
+using sse2_scan::FindLineStop;
 #else
-
-inline std::size_t CopyBlockToLineEnd(char* to, const char* from) {
-  const char* stop = FindLineStop(from, from + LineBlock);
-  if (stop == from + LineBlock || *stop != CarriageReturn) return LineBlock;
-  if (std::memchr(from, LineFeed, static_cast<std::size_t>(stop - from)) != nullptr)
-    return LineBlock;
-  std::memcpy(to, from, LineBlock);
-  return static_cast<std::size_t>(stop - from);
-}
-
+using portable_scan::CopyBlockToLineEnd;
+using portable_scan::FindLineStop;
 #endif
 
 }  // namespace velta

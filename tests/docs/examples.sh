@@ -6,12 +6,9 @@
 #
 # A fresh run must end with exit code 0 and write only the banner to standard
 # error; the report is compared byte for byte (CR LF and 0xFF bytes included).
-set -euo pipefail
-
-if [ $# -ne 3 ] || { [ "$1" != check ] && [ "$1" != update ]; }; then
-  echo "usage: $0 check|update VELTA SOURCE_DIR" >&2
-  exit 2
-fi
+. "$(dirname "$0")/../lib.sh"
+usage 3 "check|update VELTA SOURCE_DIR" "$@"
+[ "$1" = check ] || [ "$1" = update ] || usage_error "check|update VELTA SOURCE_DIR"
 mode=$1
 velta=$2
 examples=$(cd "$3" && pwd)/examples
@@ -26,15 +23,7 @@ table=(
   "timed:activity -u"
 )
 
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-printf 'VELTA v1.3 (3/6/92 WLM)\r\n' >"$scratch/banner"
-
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
+banner_line >"$scratch/banner"
 
 listed=" "
 for row in "${table[@]}"; do

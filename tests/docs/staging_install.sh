@@ -8,26 +8,14 @@
 # share/man/man1/velta.1.gz, and share/doc/velta/copyright and changelog.gz;
 # the installed program's report must equal examples/activity.report byte for
 # byte, with exit code 0 and only the banner on standard error.
-set -euo pipefail
-
-if [ $# -ne 2 ]; then
-  echo "usage: $0 BUILD_DIR SOURCE_DIR" >&2
-  exit 2
-fi
+. "$(dirname "$0")/../lib.sh"
+usage 2 "BUILD_DIR SOURCE_DIR" "$@"
 build=$1
 source=$(cd "$2" && pwd)
 
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
 prefix=$scratch/prefix
 
 cmake --install "$build" --prefix "$prefix" >"$scratch/install.log"
-
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
 
 (cd "$prefix" && find . -type f | LC_ALL=C sort) >"$scratch/files"
 printf '%s\n' ./bin/velta ./share/doc/velta/changelog.gz ./share/doc/velta/copyright \
@@ -44,7 +32,7 @@ else
   (cd "$scratch" && "$prefix/bin/velta" <"$source/examples/activity.log" \
     >"$scratch/out" 2>"$scratch/err") || status=$?
   [ "$status" -eq 0 ] || fail "the installed velta exited with $status"
-  printf 'VELTA v1.3 (3/6/92 WLM)\r\n' >"$scratch/banner"
+  banner_line >"$scratch/banner"
   cmp -s "$scratch/err" "$scratch/banner" ||
     fail "the installed velta wrote more than the banner to standard error"
   cmp -s "$scratch/out" "$source/examples/activity.report" ||

@@ -9,16 +9,11 @@
 # Needs to mount a tmpfs; exits 77 (skipped) when it cannot.
 #
 #   disk_full.sh VELTA
-set -euo pipefail
-
-if [ $# -ne 1 ]; then
-  echo "usage: $0 VELTA" >&2
-  exit 2
-fi
+. "$(dirname "$0")/../lib.sh"
+usage 1 VELTA "$@"
 velta=$(realpath "$1")
-scratch=$(mktemp -d)
 mkdir "$scratch/disk"
-trap 'umount "$scratch/disk" 2>/dev/null || true; rm -rf "$scratch"' EXIT
+at_exit 'umount "$scratch/disk" 2>/dev/null'
 if ! mount -t tmpfs -o size=4m velta-full "$scratch/disk" 2>/dev/null; then
   echo "cannot mount a tmpfs here; skipping" >&2
   exit 77
@@ -29,11 +24,6 @@ cd "$scratch"
 awk 'BEGIN { for (i = 0; i < 70000; i++) printf "CMD%06d\r\n", i }' >log
 "$velta" -v -i <log >report 2>/dev/null
 
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
 [ "$(stat -c %s report)" -eq 2870000 ] || fail "the report without the fault is not 2870000 bytes"
 
 # The filler leaves room for stored bytes: tmpfs counts whole 4096-byte

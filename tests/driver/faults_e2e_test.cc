@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "support/child_run.h"
+#include "support/group_rows.h"
 
 namespace velta {
 namespace {
@@ -24,13 +25,6 @@ namespace {
 using testing::BannerLine;
 using testing::RunSpec;
 using testing::RunVelta;
-
-// n groups of one line each; -v -i gives 41 bytes per report line.
-std::string DistinctGroups(int n) {
-  std::string input;
-  for (int i = 0; i < n; ++i) input += "CMD" + std::to_string(100000 + i) + "\r\n";
-  return input;
-}
 
 // Lines first to first + n - 1 of an endless feed of one-line groups with
 // 12-byte keys; -v -i gives 44 bytes per report line.
@@ -124,11 +118,6 @@ Outcome RunRedirected(const FaultCase& c) {
   return Outcome{result.out, result.console, result.exitCode, RunVelta(c.input, c.args).out};
 }
 
-std::size_t BytesInPipe(int readEnd) {
-  int waiting = 0;
-  return ioctl(readEnd, FIONREAD, &waiting) == 0 ? static_cast<std::size_t>(waiting) : 0;
-}
-
 // The head goes into the pipe at once, so that an empty pipe means velta has
 // taken it; the feeder then writes endless lines, or keeps the pipe open.
 pid_t StartFeeder(const FaultCase& c, int writeEnd) {
@@ -164,7 +153,8 @@ Outcome RunFedAndSignalled(const FaultCase& c) {
         c.signalAfterBytes == 0
             ? velta.WaitUntil(
                   [&] {
-                    return testing::HasWrittenBanner(setup.console) && BytesInPipe(pipeFds[0]) == 0;
+                    return testing::HasWrittenBanner(setup.console) &&
+                           testing::BytesInPipe(pipeFds[0]) == 0;
                   },
                   "velta took the fed bytes")
             : velta.WaitUntil([&] { return testing::FileSize(setup.out) >= c.signalAfterBytes; },
@@ -204,7 +194,7 @@ const FaultCase FaultTable[] = {
      .reportSize = 0},
     {.name = "StdoutPipeWhoseReaderExitsAfter100Bytes",
      .args = {"-v", "-i"},
-     .input = DistinctGroups(3000),  // 123000 bytes, past the pipe buffer
+     .input = testing::DistinctGroups(3000),  // 123000 bytes, past the pipe buffer
      .inChild = StdoutToHead100,
      .exitCode = 32,
      .console = BannerLine,
@@ -212,7 +202,7 @@ const FaultCase FaultTable[] = {
      .reportSize = 3000 * 41},
     {.name = "StdoutFileSizeLimit",
      .args = {"-v", "-i"},
-     .input = DistinctGroups(600),  // 24600 bytes of report
+     .input = testing::DistinctGroups(600),  // 24600 bytes of report
      .inChild = [] { LimitFileSize(15000); },
      .exitCode = 101,
      .console = BannerLine,
@@ -220,7 +210,7 @@ const FaultCase FaultTable[] = {
      .reportSize = 600 * 41},
     {.name = "FinalWriteOutOverFileSizeLimit",
      .args = {"-v", "-i"},
-     .input = DistinctGroups(10),  // 410 bytes, all written out at the end
+     .input = testing::DistinctGroups(10),  // 410 bytes, all written out at the end
      .inChild = [] { LimitFileSize(100); },
      .exitCode = 101,
      .console = BannerLine,

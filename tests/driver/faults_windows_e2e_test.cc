@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/group_rows.h"
 #include "support/windows_run.h"
 
 namespace velta {
@@ -23,13 +24,6 @@ struct Handles {
   HANDLE console = nullptr;
   HANDLE pipeReader = nullptr;  // when standard output is a pipe
 };
-
-// n groups of one line each; -v -i gives 41 bytes per report line.
-std::string DistinctGroups(int n) {
-  std::string input;
-  for (int i = 0; i < n; ++i) input += "CMD" + std::to_string(100000 + i) + "\r\n";
-  return input;
-}
 
 HANDLE NulDevice() {
   SECURITY_ATTRIBUTES inherit = {sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
@@ -83,7 +77,7 @@ const FaultCase FaultTable[] = {
      .console = BannerLine},
     {.name = "StdoutTheNulDevice",
      .args = {"-v", "-i"},
-     .input = DistinctGroups(600),
+     .input = testing::DistinctGroups(600),
      .fault = [](Handles& h) { h.out = NulDevice(); },
      .exitCode = 0,
      .console = BannerLine},
@@ -114,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(Table, FaultsWindowsE2eTest, ::testing::ValuesIn(FaultT
 // it, ERROR_NO_DATA (232), and velta ends with that code; its run-time error
 // line cannot reach the pipe either.
 TEST(FaultsWindowsE2eTest, StdoutPipeWhoseReaderHasGone) {
-  HANDLE in = TemporaryFile(DistinctGroups(3));
+  HANDLE in = TemporaryFile(testing::DistinctGroups(3));
   HANDLE console = TemporaryFile();
   Handles handles{in, nullptr, console};
   StdoutPipeWithoutReader(handles);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "support/child_run.h"
+#include "support/group_rows.h"
 
 namespace velta {
 namespace {
@@ -25,19 +26,7 @@ namespace {
 using testing::ChildRun;
 using testing::ChildSpec;
 
-// n one-line groups; -v -i gives 41 bytes per report line:
-// "       0.0      0.00      1   CMDnnnnnn" CR LF.
-std::string DistinctGroups(int n) {
-  std::string input;
-  for (int i = 0; i < n; ++i) input += "CMD" + std::to_string(100000 + i) + "\r\n";
-  return input;
-}
-constexpr std::size_t LineBytes = 41;
-
-std::size_t BytesInPipe(int readEnd) {
-  int waiting = 0;
-  return ioctl(readEnd, FIONREAD, &waiting) == 0 ? static_cast<std::size_t>(waiting) : 0;
-}
+constexpr std::size_t LineBytes = testing::DistinctGroupLineBytes;
 
 // True once no signal is pending for the process: a signal sent before has
 // been taken by its handler.
@@ -72,7 +61,8 @@ struct OnUnreadPipe {
   ~OnUnreadPipe() { close(console); }
 
   bool WaitForFullPipe() {
-    return child->WaitUntil([&] { return BytesInPipe(readEnd) == capacity; }, "the pipe filled");
+    return child->WaitUntil([&] { return testing::BytesInPipe(readEnd) == capacity; },
+                            "the pipe filled");
   }
   // Reads the pipe to its end and closes it.
   std::string Drain() {
@@ -90,7 +80,7 @@ struct OnUnreadPipe {
 };
 
 TEST(InterruptE2eTest, OneInterruptLetsTheBlockOutAndEndsAtTheNextRead) {
-  const std::string input = DistinctGroups(20000);  // 820000 bytes of report
+  const std::string input = testing::DistinctGroups(20000);  // 820000 bytes of report
   OnUnreadPipe run(input);
   ASSERT_TRUE(run.WaitForFullPipe());
   kill(run.child->Pid(), SIGINT);
@@ -104,7 +94,7 @@ TEST(InterruptE2eTest, OneInterruptLetsTheBlockOutAndEndsAtTheNextRead) {
 }
 
 TEST(InterruptE2eTest, ASecondInterruptGivesUpOnAStuckWrite) {
-  OnUnreadPipe run(DistinctGroups(20000));
+  OnUnreadPipe run(testing::DistinctGroups(20000));
   ASSERT_TRUE(run.WaitForFullPipe());
   pid_t pid = run.child->Pid();
   kill(pid, SIGINT);
@@ -118,7 +108,7 @@ TEST(InterruptE2eTest, ASecondInterruptGivesUpOnAStuckWrite) {
 TEST(InterruptE2eTest, AnInterruptWhileTheLastWriteOutWaitsEndsWith255) {
   // 4920 bytes of report: less than one block, so the end's write-out is the
   // only one, and more than the pipe holds, so it waits.
-  const std::string input = DistinctGroups(120);
+  const std::string input = testing::DistinctGroups(120);
   OnUnreadPipe run(input);
   ASSERT_LT(run.capacity, 120 * LineBytes);
   ASSERT_TRUE(run.WaitForFullPipe());
@@ -148,7 +138,7 @@ testing::RunResult InterruptAsTheWriterCloses(const std::string& input) {
   ChildRun child(setup);
   EXPECT_EQ(write(fds[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
   EXPECT_TRUE(child.WaitUntil(
-      [&] { return testing::HasWrittenBanner(console) && BytesInPipe(fds[0]) == 0; },
+      [&] { return testing::HasWrittenBanner(console) && testing::BytesInPipe(fds[0]) == 0; },
       "velta read the lines"));
   // Only now: a write into the pipe would send the signal too.
   EXPECT_EQ(fcntl(fds[0], F_SETOWN, child.Pid()), 0);
@@ -219,7 +209,7 @@ TEST(InterruptE2eTest, ACtrlCThatTheCallerIgnoresStaysIgnored) {
     ASSERT_EQ(write(fds[1], "A\r\n", 3), 3);
     // The banner comes after the handler is settled, the read after that.
     ASSERT_TRUE(child.WaitUntil(
-        [&] { return testing::HasWrittenBanner(console) && BytesInPipe(fds[0]) == 0; },
+        [&] { return testing::HasWrittenBanner(console) && testing::BytesInPipe(fds[0]) == 0; },
         "velta read the line"));
     EXPECT_EQ(IgnoresInterrupt(child.Pid()), ignored);
     kill(child.Pid(), SIGINT);
@@ -247,7 +237,9 @@ TEST(InterruptE2eTest, UnderUAnInterruptWhileTheGroupsAreWrittenEndsWith255) {
   ASSERT_FALSE(out.empty());
   EXPECT_LT(out.size(), 20000 * LineBytes);
   EXPECT_EQ(out.size() % LineBytes, 0u) << "the output ends at a line end";
-  EXPECT_EQ(out, testing::RunVelta(DistinctGroups(20000), {"-v", "-i"}).out.substr(0, out.size()));
+  EXPECT_EQ(
+      out,
+      testing::RunVelta(testing::DistinctGroups(20000), {"-v", "-i"}).out.substr(0, out.size()));
 }
 
 }  // namespace

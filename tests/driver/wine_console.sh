@@ -9,15 +9,10 @@
 #      exit code 255, and the line of the group that had ended is shown.
 #
 #   wine_console.sh VELTA
-set -euo pipefail
-
-if [ $# -ne 1 ]; then
-  echo "usage: $0 VELTA" >&2
-  exit 2
-fi
+. "$(dirname "$0")/../lib.sh"
+usage 1 VELTA "$@"
 velta=$(realpath "$1")
-scratch=$(mktemp -d)
-trap 'exec 3>&- 4>&-; kill "$run" "$typed" 2>/dev/null || true; rm -rf "$scratch"' EXIT
+at_exit 'exec 3>&- 4>&-; kill "$run" "$typed" 2>/dev/null'
 cd "$scratch"
 mkfifo feed keys
 typed=
@@ -37,11 +32,6 @@ shows() {
   return 1
 }
 
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
 printf 'A\r\nB\r\n' >&3
 # A's group has ended with B's line; B's has not, so its line must wait.
 shows "$line_a" || fail "A's report line was not shown while the input was open"
@@ -58,7 +48,7 @@ script -qfec "'$velta' -v -i" typed.shown <keys >/dev/null &
 typed=$!
 exec 4>keys
 # The banner, on the same terminal: velta has started and waits for input.
-shows 'VELTA v1.3' typed.shown || fail "no banner on the console"
+shows "$VELTA_BANNER" typed.shown || fail "no banner on the console"
 printf 'A\rB\r' >&4
 shows "$line_a" typed.shown || fail "A's line was not shown after typing A and B"
 printf '\003' >&4

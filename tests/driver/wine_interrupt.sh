@@ -11,25 +11,15 @@
 #              first lets the write go on, the second gives it up.
 #
 #   wine_interrupt.sh VELTA
-set -euo pipefail
-
-if [ $# -ne 1 ]; then
-  echo "usage: $0 VELTA" >&2
-  exit 2
-fi
+. "$(dirname "$0")/../lib.sh"
+usage 1 VELTA "$@"
 velta=$(realpath "$1")
-scratch=$(mktemp -d)
 feeder=
 run=
-trap 'kill $feeder $run 2>/dev/null || true; rm -rf "$scratch"' EXIT
+at_exit 'kill $feeder $run 2>/dev/null'
 cd "$scratch"
-printf 'VELTA v1.3 (3/6/92 WLM)\r\n' >banner
+banner_line >banner
 
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
 
 # Polls for up to 30 s until the command succeeds.
 await() {

@@ -269,6 +269,8 @@ TEST(FixedNotationTest, AgreesWithCorrectRoundingAwayFromTies) {
   EXPECT_GT(checked, 150000);
 }
 
+// A broken invariant ends in std::abort, which writes no line to match: the
+// abnormal end is what is held.
 TEST(FixedNotationDeathTest, NonFiniteValueIsABrokenInvariant) {
   for (double value : {HUGE_VAL, -HUGE_VAL, std::numeric_limits<double>::quiet_NaN()}) {
     TextBuffer out;

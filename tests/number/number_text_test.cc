@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "run_end/run_end.h"
+#include "support/error_line.h"
 
 namespace velta {
 namespace {
@@ -119,7 +120,7 @@ TEST(ParseNumberTest, AcceptsAndRefusesAtTheFirstByteNotTaken) {
       {"  -", 0, 4},
   };
   for (const ParseRow& row : rows) {
-    SCOPED_TRACE(testing::Message() << "text '" << row.text << "'");
+    SCOPED_TRACE(::testing::Message() << "text '" << row.text << "'");
     ExpectParsed(row);
   }
 }
@@ -322,23 +323,16 @@ TEST(TruncateToIntegerTest, DropsTheFractionTowardZero) {
 }
 
 TEST(TruncateToIntegerDeathTest, MagnitudeOfTwoToThe31StopsWithError207) {
-  char location[9];
-  FormatLocation(ErrorSite::TruncateToInteger, location);
-  // The child sends standard output to standard error, where the death test
-  // can see the run-time error line. On Windows the death test reads it back
-  // in text mode, without the CR; the end-to-end tests hold the exact bytes.
-  const std::string line =
-      "Runtime error 207 at " + std::string(location, sizeof location) + "\\.\r?\n";
+  const std::string line = testing::ErrorLinePattern(207, ErrorSite::TruncateToInteger);
   for (double value : {2147483648.0, -2147483648.0, 1e10, -LargestMagnitude,
                        std::numeric_limits<double>::quiet_NaN()}) {
     EXPECT_EXIT(
         {
-          SetProcessEnd(nullptr);
-          dup2(STDERR_FILENO, STDOUT_FILENO);
+          testing::ErrorLineToStandardError();
           TruncateToInteger(Number(value));
           std::_Exit(0);
         },
-        testing::ExitedWithCode(207), line)
+        ::testing::ExitedWithCode(207), line)
         << value;
   }
 }

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "support/error_line.h"
 #include "support/line_builder.h"
 
 namespace velta {
@@ -102,21 +103,41 @@ TEST(GroupTotalsDeathTest, RunsBeyond32BitsStopWithError215) {
   GroupTotals totals;
   std::string line = ActivityLine("BIG", "00:00:00.00", "0", "0", "0", "2E9");
   AccumulateRecord(totals, line, false);  // 2e9 fits
-  EXPECT_EXIT(AccumulateRecord(totals, line, false), ::testing::ExitedWithCode(215), "");
+  EXPECT_EXIT(
+      {
+        testing::ErrorLineToStandardError();
+        AccumulateRecord(totals, line, false);
+      },
+      ::testing::ExitedWithCode(215), testing::ErrorLinePattern(215, ErrorSite::RunsSum));
 }
 
-TEST(GroupTotalsDeathTest, CountBeyondIntegerRangeStopsWith207) {
-  GroupTotals totals;
-  EXPECT_EXIT(
-      AccumulateRecord(totals, ActivityLine("BIG", "00:00:00.00", "0", "0", "0", "3E9"), false),
-      ::testing::ExitedWithCode(207), "");
-}
+// A line whose count or product leaves a range stops with the error of the
+// step that met it.
+struct LineErrorCase {
+  const char* count;
+  const char* time;
+  int errorNumber;
+  ErrorSite site;
+};
 
-TEST(GroupTotalsDeathTest, ProductBeyondTheNumberRangeStopsWith205) {
-  GroupTotals totals;
-  EXPECT_EXIT(
-      AccumulateRecord(totals, ActivityLine("BIG", "00:00:02.00", "0", "0", "0", "1E38"), false),
-      ::testing::ExitedWithCode(205), "");
+TEST(GroupTotalsDeathTest, ACountOrProductOutOfRangeStopsWithItsError) {
+  const LineErrorCase cases[] = {
+      // Beyond the integer range of the run count.
+      {"3E9", "00:00:00.00", 207, ErrorSite::TruncateToInteger},
+      // 2 s times 1E38 runs: beyond the number range.
+      {"1E38", "00:00:02.00", 205, ErrorSite::Multiply},
+  };
+  for (const LineErrorCase& c : cases) {
+    GroupTotals totals;
+    std::string line = ActivityLine("BIG", c.time, "0", "0", "0", c.count);
+    EXPECT_EXIT(
+        {
+          testing::ErrorLineToStandardError();
+          AccumulateRecord(totals, line, false);
+        },
+        ::testing::ExitedWithCode(c.errorNumber), testing::ErrorLinePattern(c.errorNumber, c.site))
+        << c.count;
+  }
 }
 
 }  // namespace

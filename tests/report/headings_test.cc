@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "report/group_line.h"
+#include "textio/text_buffer.h"
+
 namespace velta {
 namespace {
 
@@ -62,6 +65,69 @@ TEST(HeadingsTest, ShortSetColumns) {
   ExpectLayout(
       lines[2],
       {43, {1}, {{2, "----------"}, {13, "---------"}, {23, "------"}, {30, "--------------"}}});
+}
+
+// The columns [first, last] of each run of bytes that are neither blank nor
+// 0xFF, counted from 1.
+struct Span {
+  std::size_t first, last;
+};
+std::vector<Span> Runs(std::string_view line) {
+  std::vector<Span> runs;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == ' ' || line[i] == '\xFF') continue;
+    std::size_t start = i;
+    while (i + 1 < line.size() && line[i + 1] != ' ' && line[i + 1] != '\xFF') ++i;
+    runs.push_back({start + 1, i + 1});
+  }
+  return runs;
+}
+
+// A group whose every number fills its column's width: 99999999.9 s over 101
+// runs averages 990098.01 s, and each call sum averages 9999999.
+GroupTotals FullWidthTotals() {
+  GroupTotals totals;
+  totals.time = Number(99999999.9);
+  totals.runs = 101;
+  totals.reads = totals.writes = totals.misc = Number(9999999.0 * 101);
+  return totals;
+}
+
+// The dashes of the last heading line stand over the group line's fields,
+// one column to the right, after the heading's leading 0xFF: each number's
+// run of dashes has its width, and the command's ends over a 12-byte name's
+// end and starts in the gap before it. Each heading word of the line above
+// stands within its field's dashes.
+void ExpectHeadingsOverFields(LineLayout layout, bool excludeIo) {
+  TextBuffer out;
+  FormatGroupLine(out, layout, FullWidthTotals(), 999999, "ABCDEFGHIJKL", "");
+  std::vector<Span> fields = Runs(out.View());
+  const HeadingSet& headings = HeadingLines(excludeIo);
+  std::vector<Span> dashes = Runs(headings[2]);
+  ASSERT_EQ(dashes.size(), fields.size()) << out.View();
+  for (std::size_t k = 0; k + 1 < fields.size(); ++k) {
+    EXPECT_EQ(dashes[k].first, fields[k].first + 1) << "field " << k << ": " << out.View();
+    EXPECT_EQ(dashes[k].last, fields[k].last + 1) << "field " << k << ": " << out.View();
+  }
+  const Span& name = fields.back();
+  EXPECT_EQ(dashes.back().last, name.last + 1);
+  EXPECT_GT(dashes.back().first, fields[fields.size() - 2].last + 1);
+  EXPECT_LE(dashes.back().first, name.first + 1);
+
+  std::size_t k = 0;
+  for (const Span& word : Runs(headings[1])) {
+    while (k < dashes.size() && dashes[k].last < word.last) ++k;
+    ASSERT_LT(k, dashes.size()) << "a heading word past the last field";
+    EXPECT_GE(word.first, dashes[k].first) << "a heading word across two fields";
+  }
+}
+
+TEST(HeadingsTest, EachHeadingStandsOverItsFieldInTheStandardLayout) {
+  ExpectHeadingsOverFields(LineLayout::Standard, false);
+}
+
+TEST(HeadingsTest, EachHeadingStandsOverItsFieldInTheShortLayout) {
+  ExpectHeadingsOverFields(LineLayout::Short, true);
 }
 
 }  // namespace

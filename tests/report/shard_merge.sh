@@ -6,15 +6,9 @@
 # in every shard, far past the five characters of a summary line's run count.
 #
 #   shard_merge.sh VELTA
-set -euo pipefail
-
-if [ $# -ne 1 ]; then
-  echo "usage: $0 VELTA" >&2
-  exit 2
-fi
+. "$(dirname "$0")/../lib.sh"
+usage 1 VELTA "$@"
 velta=$(realpath "$1")
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
 cd "$scratch"
 
 # 60 commands, each a block of lines; BIG's 40000 lines stand for 50 runs each, the

@@ -18,8 +18,8 @@ namespace {
 
 using testing::ActivityLine;
 
-// The run count of a summary line: its text from column 59.
-long RunsOf(const std::string& line) { return std::stol(line.substr(58)); }
+// The run count of a summary line: its text from the count's column.
+long RunsOf(const std::string& line) { return std::stol(testing::CountTextOf(line)); }
 
 std::string LogWithLargeRunCounts() {
   std::string log = testing::ReadFile(VELTA_SOURCE_DIR "/examples/activity.log");
@@ -58,7 +58,7 @@ TEST(SummaryOfSummariesE2eTest, ThreeRoundsKeepRunCountsAndCounts) {
   const std::vector<std::string>& first = rounds[0];
   ASSERT_EQ(first.size(), 19u + 10003 + 3);
   std::map<std::string, long> runsByName;
-  for (const std::string& line : first) runsByName[line.substr(0, 12)] += RunsOf(line);
+  for (const std::string& line : first) runsByName[testing::KeyOf(line)] += RunsOf(line);
   EXPECT_EQ(runsByName["BUSY        "], 40000);
   EXPECT_EQ(runsByName["MAXFIVE     "], 99999);
   EXPECT_EQ(runsByName["HUGE        "], 1000250000);
@@ -73,9 +73,9 @@ TEST(SummaryOfSummariesE2eTest, ThreeRoundsKeepRunCountsAndCounts) {
     ASSERT_EQ(after.size(), before.size()) << "round " << round + 1;
     for (std::size_t i = 0; i < before.size(); ++i) {
       SCOPED_TRACE("round " + std::to_string(round + 1) + ": " + before[i]);
-      EXPECT_EQ(after[i].substr(0, 12), before[i].substr(0, 12));  // the name
+      EXPECT_EQ(testing::KeyOf(after[i]), testing::KeyOf(before[i]));
       EXPECT_EQ(RunsOf(after[i]), RunsOf(before[i]));
-      EXPECT_EQ(after[i].substr(43, 14), before[i].substr(43, 14));  // reads, writes, misc
+      EXPECT_EQ(testing::CallsOf(after[i]), testing::CallsOf(before[i]));
       double was = ElapsedSeconds(before[i]).value();
       double now = ElapsedSeconds(after[i]).value();
       EXPECT_LE(now, was);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "records/record_fields.h"
+#include "records/record_layout.h"
 #include "support/line_builder.h"
 #include "support/run_binary.h"
 
@@ -28,8 +29,8 @@ TEST(SummaryRoundTripE2eTest, ASummaryReadsBackAsTheSameGroups) {
   ASSERT_GE(once.size(), 12u);
   for (std::size_t i = 0; i < once.size(); ++i) {
     SCOPED_TRACE(once[i]);
-    EXPECT_EQ(twice[i].substr(0, 12), once[i].substr(0, 12));  // the name
-    EXPECT_EQ(twice[i].substr(43), once[i].substr(43));        // counts and run count
+    EXPECT_EQ(testing::KeyOf(twice[i]), testing::KeyOf(once[i]));
+    EXPECT_EQ(testing::Columns(twice[i], ReadsColumn), testing::Columns(once[i], ReadsColumn));
     double before = ElapsedSeconds(once[i]).value();
     double after = ElapsedSeconds(twice[i]).value();
     EXPECT_LE(after, before);
@@ -82,13 +83,14 @@ TEST(SummaryRoundTripE2eTest, GroupsOfAnyRunCountReadBackWhole) {
     std::vector<std::string> lines = testing::ReportLines(summary.out);
     ASSERT_EQ(lines.size(), group.lineRuns.size() + 1);
     for (std::size_t i = 0; i < group.lineRuns.size(); ++i) {
-      // Every line is the group's, alike up to its count, which fits 59-63.
-      ASSERT_EQ(lines[i].substr(0, 58), lines[0].substr(0, 58)) << i;
-      ASSERT_LE(lines[i].size(), 63u) << i;
-      ASSERT_EQ(std::stol(lines[i].substr(58)), group.lineRuns[i]) << i;
+      // Every line is the group's, alike up to its count, which fits its
+      // columns.
+      ASSERT_EQ(lines[i].substr(0, CountColumn - 1), lines[0].substr(0, CountColumn - 1)) << i;
+      ASSERT_LE(lines[i].size(), CountedLineLength) << i;
+      ASSERT_EQ(std::stol(testing::CountTextOf(lines[i])), group.lineRuns[i]) << i;
     }
-    EXPECT_EQ(lines[0].substr(0, 13), "HUGE         ");
-    EXPECT_EQ(lines[0].substr(31, 27), "00:00:01.25 0100 0020 0003 ");
+    EXPECT_EQ(testing::Columns(lines[0], KeyColumn, CarriedColumn - 1), "HUGE         ");
+    EXPECT_EQ(testing::TimeAndCallsOf(lines[0]), "00:00:01.25 0100 0020 0003 ");
 
     testing::RunResult direct = testing::RunVelta(log, {"-v"});
     testing::RunResult merged = testing::RunVelta(summary.out, {"-v"});

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/memory_file.h"
 #include "support/run_binary.h"
 
 namespace velta::testing {
@@ -57,13 +58,6 @@ class ChildRun {
   pid_t pid_ = -1;
   std::chrono::steady_clock::time_point deadline_;
 };
-
-// A memory file holding contents, at offset 0.
-int MemoryFile(const char* name, const std::string& contents);
-// The whole of a file's contents; the descriptor is closed.
-std::string ReadAllAndClose(int fd);
-// The size of an open file.
-std::size_t FileSize(int fd);
 
 // True once the console file holds the banner: the child has started and has
 // made no read yet or is past its first, since the banner comes before any read.

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "driver/report_run.h"
+
 namespace velta::testing {
 
 // Far beyond any run of the test suite, even under the sanitizers or Wine.
@@ -24,7 +26,7 @@ struct RunResult {
 RunResult RunVelta(std::string input, std::vector<std::string> args = {});
 
 // The banner line as the console shows it.
-inline const std::string BannerLine = "VELTA v1.3 (3/6/92 WLM)\r\n";
+inline const std::string BannerLine = std::string(Banner) + "\r\n";
 
 // The lines of a report, without their CR LF; a report that does not end with
 // a line end fails the calling test.

@@ -1,26 +1,15 @@
-#include <sys/mman.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 
+#include "support/memory_file.h"
 #include "support/scratch_file.h"
 
 namespace velta::testing {
 
-SystemHandle ScratchFile(const std::string& contents) {
-  int fd = memfd_create("scratch", MFD_CLOEXEC);
-  if (fd < 0 ||
-      write(fd, contents.data(), contents.size()) != static_cast<ssize_t>(contents.size()))
-    std::abort();
-  lseek(fd, 0, SEEK_SET);
-  return fd;
-}
+SystemHandle ScratchFile(const std::string& contents) { return MemoryFile("scratch", contents); }
 
-std::size_t ScratchFileSize(SystemHandle file) {
-  struct stat info;
-  return fstat(static_cast<int>(file), &info) == 0 ? static_cast<std::size_t>(info.st_size) : 0;
-}
+std::size_t ScratchFileSize(SystemHandle file) { return FileSize(static_cast<int>(file)); }
 
 std::string ScratchFileBytes(SystemHandle file) {
   std::string bytes(ScratchFileSize(file), '\0');

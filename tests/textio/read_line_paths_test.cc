@@ -1,9 +1,10 @@
 // ReadLine takes a short cut for a line that lies whole in one block of the
-// buffer with the byte after its CR, and scans for line ends with SSE2 or
-// portably (VELTA_PORTABLE_LINE_SCAN), whichever is built. Here the scans and
-// the lines ReadLine yields are held to a plain byte-by-byte reading of the
-// rules, over random inputs full of CR, LF, end marks, long lines and lines
-// that cross the buffer's end, for several buffer sizes.
+// buffer with the byte after its CR, and scans for line ends with SSE2 where
+// the target has it, portably elsewhere; both scans are built in every build.
+// Here each scan and the lines ReadLine yields are held to a plain
+// byte-by-byte reading of the rules, over random inputs full of CR, LF, end
+// marks, long lines and lines that cross the buffer's end, for several buffer
+// sizes, and the two scans to each other.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -109,8 +110,27 @@ TEST(ReadLinePathsTest, LinesAreThoseOfAPlainByteByByteReading) {
   EXPECT_GT(lines, 400'000u);
 }
 
+// The scans that this build has: the portable one everywhere, the SSE2 one
+// where the target has SSE2.
+struct LineScan {
+  const char* name;
+  const char* (*findLineStop)(const char*, const char*);
+  std::size_t (*copyBlockToLineEnd)(char*, const char*);
+};
+
+const LineScan Portable = {"portable", portable_scan::FindLineStop,
+                           portable_scan::CopyBlockToLineEnd};
+#if defined(VELTA_SSE2_LINE_SCAN)
+const LineScan Sse2 = {"SSE2", sse2_scan::FindLineStop, sse2_scan::CopyBlockToLineEnd};
+const LineScan Scans[] = {Portable, Sse2};
+#else
+const LineScan Scans[] = {Portable};
+#endif
+
 // Every byte value at every offset of a block, alone or before a CR.
-TEST(ReadLinePathsTest, ScansFindTheFirstStopOfAPlainSearch) {
+void ExpectThePlainSearchsStops(const LineScan& scan) {
+  auto FindLineStop = scan.findLineStop;
+  auto CopyBlockToLineEnd = scan.copyBlockToLineEnd;
   for (int value = 0; value < 256; ++value) {
     for (std::size_t at = 0; at < LineBlock; ++at) {
       for (bool crAfter : {false, true}) {
@@ -135,6 +155,41 @@ TEST(ReadLinePathsTest, ScansFindTheFirstStopOfAPlainSearch) {
     }
   }
 }
+
+TEST(ReadLinePathsTest, EachScanFindsTheFirstStopOfAPlainSearch) {
+  for (const LineScan& scan : Scans) {
+    SCOPED_TRACE(scan.name);
+    ExpectThePlainSearchsStops(scan);
+  }
+}
+
+#if defined(VELTA_SSE2_LINE_SCAN)
+// The two scans over random inputs, from every start and to ends that are not
+// whole blocks, so that the SSE2 scan's 64- and 16-byte steps and its tail
+// all meet stops: the same stop, and the same copy wherever both copy.
+TEST(ReadLinePathsTest, TheSse2ScanFindsWhatThePortableScanFinds) {
+  std::mt19937_64 random(314);
+  std::size_t copiedByBoth = 0;
+  for (int n = 0; n < 300; ++n) {
+    std::string data = RandomInput(random) + std::string(LineBlock, 'z');
+    std::size_t end = data.size() - LineBlock;
+    for (std::size_t from = 0; from < end; from += 1 + random() % 5) {
+      const char* at = data.data() + from;
+      const char* stop = data.data() + std::min(end, from + random() % 300);
+      ASSERT_EQ(Sse2.findLineStop(at, stop), Portable.findLineStop(at, stop))
+          << "input " << n << " from " << from;
+      char portableCopy[LineBlock], sse2Copy[LineBlock];
+      std::size_t portable = Portable.copyBlockToLineEnd(portableCopy, at);
+      std::size_t sse2 = Sse2.copyBlockToLineEnd(sse2Copy, at);
+      if (portable == LineBlock || sse2 == LineBlock) continue;
+      ASSERT_EQ(sse2, portable) << "input " << n << " from " << from;
+      ASSERT_EQ(std::string(sse2Copy, sse2), std::string(portableCopy, portable));
+      ++copiedByBoth;
+    }
+  }
+  EXPECT_GT(copiedByBoth, 10'000u);
+}
+#endif
 
 }  // namespace
 }  // namespace velta

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/memory_file.h"
 #include "textio/pending_io.h"
 #include "textio/text_buffer.h"
 #include "textio/text_stream.h"
@@ -94,7 +95,7 @@ TEST(TextStreamTest, OnlyATerminalIsWrittenOutAtEachLineEnd) {
 
 TEST(TextStreamTest, TheConsoleIsWrittenOutAtEachLineEnd) {
   int saved = dup(STDERR_FILENO);
-  int file = memfd_create("console", 0);
+  int file = testing::MemoryFile("console");
   dup2(file, STDERR_FILENO);
   TextStream console;
   OpenConsole(console);

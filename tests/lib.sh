@@ -1,0 +1,45 @@
+# What the shell tests share; each sources it first:
+#   . "$(dirname "$0")/../lib.sh"
+# Strict mode, a usage check, a scratch directory removed at the end (with
+# cleanups of the test's own), fail and its count, and the banner the build
+# was made with.
+
+set -euo pipefail
+
+# usage_error "ARGS": exits 2 with the usage line.
+usage_error() {
+  echo "usage: $0 $1" >&2
+  exit 2
+}
+# usage N "ARGS" "$@": the same unless there are N arguments.
+usage() {
+  local want=$1 words=$2
+  shift 2
+  [ $# -eq "$want" ] || usage_error "$words"
+}
+
+# Commands run at exit, in the order given, before the scratch directory goes.
+velta_cleanups=()
+at_exit() { velta_cleanups+=("$1"); }
+velta_run_cleanups() {
+  local cleanup
+  for cleanup in ${velta_cleanups[@]+"${velta_cleanups[@]}"}; do eval "$cleanup" || true; done
+  rm -rf "$scratch"
+}
+
+# A directory of the test's own, made now and removed at exit.
+scratch=$(mktemp -d)
+trap velta_run_cleanups EXIT
+
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+# The banner line as velta writes it, CR LF included, from the build
+# (ctest sets VELTA_BANNER from CMakeLists.txt's project version).
+banner_line() {
+  : "${VELTA_BANNER:?VELTA_BANNER is not set: run this test through ctest}"
+  printf '%s\r\n' "$VELTA_BANNER"
+}
