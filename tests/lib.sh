@@ -1,8 +1,8 @@
 # What the shell tests share; each sources it first:
 #   . "$(dirname "$0")/../lib.sh"
 # Strict mode, a usage check, a scratch directory removed at the end (with
-# cleanups of the test's own), fail and its count, and the banner the build
-# was made with.
+# cleanups of the test's own), fail and its count, a bounded wait, and the
+# banner the build was made with.
 
 set -euo pipefail
 
@@ -35,6 +35,15 @@ failures=0
 fail() {
   echo "FAIL: $*" >&2
   failures=$((failures + 1))
+}
+
+# await COMMAND...: polls for up to 30 s until the command succeeds.
+await() {
+  for _ in $(seq 600); do
+    "$@" && return 0
+    sleep 0.05
+  done
+  return 1
 }
 
 # The banner line as velta writes it, CR LF included, from the build

@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -79,18 +80,33 @@ struct OnUnreadPipe {
   std::unique_ptr<ChildRun> child;
 };
 
-TEST(InterruptE2eTest, OneInterruptLetsTheBlockOutAndEndsAtTheNextRead) {
-  const std::string input = testing::DistinctGroups(20000);  // 820000 bytes of report
-  OnUnreadPipe run(input);
-  ASSERT_TRUE(run.WaitForFullPipe());
-  kill(run.child->Pid(), SIGINT);
-  std::string out = run.Drain();
-  EXPECT_EQ(run.child->Wait(), 255);
-  ASSERT_FALSE(out.empty());
-  EXPECT_LT(out.size(), 20000 * LineBytes);
-  EXPECT_EQ(out.size() % LineBytes, 0u) << "the output ends at a line end";
-  std::string full = testing::RunVelta(input, {"-v", "-i"}).out;
-  EXPECT_EQ(out, full.substr(0, out.size()));
+// A Ctrl-C while a write-out waits on a full pipe: the block goes out whole
+// and the run ends at the next read request, or under -u, which reads all
+// before it writes, after the group being written. Either way the output is
+// whole lines of the report, and not all of them.
+TEST(InterruptE2eTest, OneInterruptLetsTheBlockOutAndEndsAtALineEnd) {
+  const std::string sorted = testing::DistinctGroups(20000);  // 820000 bytes of report
+  std::string reversed;
+  for (int i = 19999; i >= 0; --i) reversed += "CMD" + std::to_string(100000 + i) + "\r\n";
+  const std::string full = testing::RunVelta(sorted, {"-v", "-i"}).out;
+  struct Case {
+    const char* what;
+    const std::string& input;
+    std::vector<std::string> args;
+  };
+  const Case cases[] = {{"sorted", sorted, {"-v", "-i"}},
+                        {"-u, the log in falling order", reversed, {"-v", "-i", "-u"}}};
+  for (const Case& c : cases) {
+    OnUnreadPipe run(c.input, c.args);
+    ASSERT_TRUE(run.WaitForFullPipe()) << c.what;
+    kill(run.child->Pid(), SIGINT);
+    std::string out = run.Drain();
+    EXPECT_EQ(run.child->Wait(), 255) << c.what;
+    ASSERT_FALSE(out.empty()) << c.what;
+    EXPECT_LT(out.size(), full.size()) << c.what;
+    EXPECT_EQ(out.size() % LineBytes, 0u) << c.what << ": the output ends at a line end";
+    EXPECT_EQ(out, full.substr(0, out.size())) << c.what;
+  }
 }
 
 TEST(InterruptE2eTest, ASecondInterruptGivesUpOnAStuckWrite) {
@@ -119,37 +135,63 @@ TEST(InterruptE2eTest, AnInterruptWhileTheLastWriteOutWaitsEndsWith255) {
   EXPECT_EQ(out, testing::RunVelta(input, {"-v", "-i"}).out.substr(0, out.size()));
 }
 
+// velta -v -i reading a pipe that the test writes, its report and console
+// in memory files. inChild runs in the child before velta starts.
+struct OnOpenPipe {
+  explicit OnOpenPipe(std::function<void()> inChild = {}) {
+    int fds[2];
+    EXPECT_EQ(pipe2(fds, O_CLOEXEC), 0);
+    readEnd = fds[0];
+    writeEnd = fds[1];
+    ChildSpec setup;
+    setup.args = {"-v", "-i"};
+    setup.in = readEnd;
+    setup.out = out;
+    setup.console = console;
+    setup.inChild = std::move(inChild);
+    child = std::make_unique<ChildRun>(setup);
+  }
+
+  // Writes input and waits until velta has read it: the banner comes after
+  // the Ctrl-C handler is settled, the read after that.
+  void SendAndWaitUntilRead(const std::string& input) {
+    EXPECT_EQ(write(writeEnd, input.data(), input.size()), static_cast<ssize_t>(input.size()));
+    EXPECT_TRUE(child->WaitUntil(
+        [&] { return testing::HasWrittenBanner(console) && testing::BytesInPipe(readEnd) == 0; },
+        "velta read the lines"));
+  }
+
+  // Closes the pipe's writing end and gives the run's exit code and output.
+  testing::RunResult CloseAndWait() {
+    close(writeEnd);
+    testing::RunResult result;
+    result.exitCode = child->Wait();
+    close(readEnd);
+    result.console = testing::ReadAllAndClose(console);
+    result.out = testing::ReadAllAndClose(out);
+    return result;
+  }
+
+  int readEnd = -1;
+  int writeEnd = -1;
+  int console = testing::MemoryFile("stderr", "");
+  int out = testing::MemoryFile("stdout", "");
+  std::unique_ptr<ChildRun> child;
+};
+
 // The pipe's writer closes it, and the kernel sends SIGINT to velta from
 // inside that close (SIGIO on the read end, with SIGINT as its signal): the
 // read that waits returns the end of the data with the Ctrl-C already there,
 // as when a Ctrl-C reaches a whole pipeline and ends its writer. input is
 // what the writer sends before it closes.
 testing::RunResult InterruptAsTheWriterCloses(const std::string& input) {
-  testing::RunResult result;
-  int fds[2];
-  EXPECT_EQ(pipe2(fds, O_CLOEXEC), 0);
-  int console = testing::MemoryFile("stderr", "");
-  int out = testing::MemoryFile("stdout", "");
-  ChildSpec setup;
-  setup.args = {"-v", "-i"};
-  setup.in = fds[0];
-  setup.out = out;
-  setup.console = console;
-  ChildRun child(setup);
-  EXPECT_EQ(write(fds[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
-  EXPECT_TRUE(child.WaitUntil(
-      [&] { return testing::HasWrittenBanner(console) && testing::BytesInPipe(fds[0]) == 0; },
-      "velta read the lines"));
+  OnOpenPipe run;
+  run.SendAndWaitUntilRead(input);
   // Only now: a write into the pipe would send the signal too.
-  EXPECT_EQ(fcntl(fds[0], F_SETOWN, child.Pid()), 0);
-  EXPECT_EQ(fcntl(fds[0], F_SETSIG, SIGINT), 0);
-  EXPECT_EQ(fcntl(fds[0], F_SETFL, fcntl(fds[0], F_GETFL) | O_ASYNC), 0);
-  close(fds[1]);
-  result.exitCode = child.Wait();
-  close(fds[0]);
-  result.console = testing::ReadAllAndClose(console);
-  result.out = testing::ReadAllAndClose(out);
-  return result;
+  EXPECT_EQ(fcntl(run.readEnd, F_SETOWN, run.child->Pid()), 0);
+  EXPECT_EQ(fcntl(run.readEnd, F_SETSIG, SIGINT), 0);
+  EXPECT_EQ(fcntl(run.readEnd, F_SETFL, fcntl(run.readEnd, F_GETFL) | O_ASYNC), 0);
+  return run.CloseAndWait();
 }
 
 TEST(InterruptE2eTest, AnInterruptAsTheWriterClosesThePipeEndsWith255) {
@@ -195,51 +237,21 @@ bool IgnoresInterrupt(pid_t pid) {
 // usual, the same SIGINT ends it with 255 and no line of the unfinished group.
 TEST(InterruptE2eTest, ACtrlCThatTheCallerIgnoresStaysIgnored) {
   for (bool ignored : {true, false}) {
-    int fds[2];
-    ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
-    int console = testing::MemoryFile("stderr", "");
-    int out = testing::MemoryFile("stdout", "");
-    ChildSpec setup;
-    setup.args = {"-v", "-i"};
-    setup.in = fds[0];
-    setup.out = out;
-    setup.console = console;
-    if (ignored) setup.inChild = [] { signal(SIGINT, SIG_IGN); };
-    ChildRun child(setup);
-    ASSERT_EQ(write(fds[1], "A\r\n", 3), 3);
-    // The banner comes after the handler is settled, the read after that.
-    ASSERT_TRUE(child.WaitUntil(
-        [&] { return testing::HasWrittenBanner(console) && testing::BytesInPipe(fds[0]) == 0; },
-        "velta read the line"));
-    EXPECT_EQ(IgnoresInterrupt(child.Pid()), ignored);
-    kill(child.Pid(), SIGINT);
-    pid_t pid = child.Pid();
-    ASSERT_TRUE(child.WaitUntil([pid] { return NoSignalPending(pid); }, "the signal was taken"));
-    close(fds[1]);
-    EXPECT_EQ(child.Wait(), ignored ? 0 : 255) << (ignored ? "ignored" : "not ignored");
-    close(fds[0]);
-    EXPECT_EQ(testing::ReadAllAndClose(out), ignored ? "       0.0      0.00      1   A\r\n" : "")
-        << (ignored ? "ignored" : "not ignored");
-    EXPECT_EQ(testing::ReadAllAndClose(console), testing::BannerLine);
+    std::function<void()> inChild;
+    if (ignored) inChild = [] { signal(SIGINT, SIG_IGN); };
+    OnOpenPipe run(inChild);
+    run.SendAndWaitUntilRead("A\r\n");
+    pid_t pid = run.child->Pid();
+    EXPECT_EQ(IgnoresInterrupt(pid), ignored);
+    kill(pid, SIGINT);
+    ASSERT_TRUE(
+        run.child->WaitUntil([pid] { return NoSignalPending(pid); }, "the signal was taken"));
+    testing::RunResult result = run.CloseAndWait();
+    const char* what = ignored ? "ignored" : "not ignored";
+    EXPECT_EQ(result.exitCode, ignored ? 0 : 255) << what;
+    EXPECT_EQ(result.out, ignored ? "       0.0      0.00      1   A\r\n" : "") << what;
+    EXPECT_EQ(result.console, testing::BannerLine) << what;
   }
-}
-
-// -u writes every group once the input has ended: a Ctrl-C while that
-// writing waits on a full pipe ends the run at a line end.
-TEST(InterruptE2eTest, UnderUAnInterruptWhileTheGroupsAreWrittenEndsWith255) {
-  std::string input;
-  for (int i = 19999; i >= 0; --i) input += "CMD" + std::to_string(100000 + i) + "\r\n";
-  OnUnreadPipe run(input, {"-v", "-i", "-u"});
-  ASSERT_TRUE(run.WaitForFullPipe());
-  kill(run.child->Pid(), SIGINT);
-  std::string out = run.Drain();
-  EXPECT_EQ(run.child->Wait(), 255);
-  ASSERT_FALSE(out.empty());
-  EXPECT_LT(out.size(), 20000 * LineBytes);
-  EXPECT_EQ(out.size() % LineBytes, 0u) << "the output ends at a line end";
-  EXPECT_EQ(
-      out,
-      testing::RunVelta(testing::DistinctGroups(20000), {"-v", "-i"}).out.substr(0, out.size()));
 }
 
 }  // namespace

@@ -9,33 +9,13 @@
 # next read ends the run with 255 and no line of B: wine_interrupt.sh.)
 #
 #   wine_ctrl_c_disabled.sh EMULATOR LAUNCHER VELTA
-set -euo pipefail
-
-if [ $# -ne 3 ]; then
-  echo "usage: $0 EMULATOR LAUNCHER VELTA" >&2
-  exit 2
-fi
+. "$(dirname "$0")/../lib.sh"
+usage 3 "EMULATOR LAUNCHER VELTA" "$@"
 emulator=$1
 launcher=$(realpath "$2")
 velta=Z:$(realpath "$3")
-scratch=$(mktemp -d)
 run=
-trap 'exec 3>&- 2>/dev/null; [ -z "$run" ] || kill "$run" 2>/dev/null || true; rm -rf "$scratch"' EXIT
-
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
-
-# Polls for up to 30 s until the command succeeds.
-await() {
-  for _ in $(seq 600); do
-    "$@" && return 0
-    sleep 0.05
-  done
-  return 1
-}
+at_exit 'exec 3>&- 2>/dev/null; [ -z "$run" ] || kill "$run" 2>/dev/null'
 
 # The Unix process of velta.exe: the one in this case's working directory
 # whose program, the first word of its command line, is velta.exe (the

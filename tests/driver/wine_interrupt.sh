@@ -21,14 +21,6 @@ cd "$scratch"
 banner_line >banner
 
 
-# Polls for up to 30 s until the command succeeds.
-await() {
-  for _ in $(seq 600); do
-    "$@" && return 0
-    sleep 0.05
-  done
-  return 1
-}
 size_at_least() { [ -e "$1" ] && [ "$(stat -c %s "$1")" -ge "$2" ]; }
 # True once a thread of the run waits in the kernel on a pipe (read or write).
 waits_on_pipe() { grep -qs "pipe_$1" /proc/"$run"/task/*/wchan; }
