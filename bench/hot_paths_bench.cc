@@ -154,10 +154,9 @@ void BM_WriteFixed(benchmark::State& state) {
   auto width = static_cast<std::size_t>(state.range(0));
   int decimals = static_cast<int>(state.range(1));
   std::vector<Number> values = MakeValues(decimals == 0 ? 1.0 : 10.0);
-  velta::TextBuffer out;
   std::size_t i = 0;
   for (auto _ : state) {
-    out.Clear();
+    velta::TextBuffer out;  // a fresh buffer a round, as a line gets
     velta::WriteFixed(out, values[i], width, decimals);
     benchmark::DoNotOptimize(out.View().data());
     if (++i == values.size()) i = 0;
@@ -169,10 +168,9 @@ BENCHMARK(BM_WriteFixed)->Args({10, 1})->Args({9, 2})->Args({7, 0})->Args({0, 11
 // The exact wide-integer path alone, for comparison.
 void BM_WriteFixedExact(benchmark::State& state) {
   std::vector<Number> values = MakeValues(10.0);
-  velta::TextBuffer out;
   std::size_t i = 0;
   for (auto _ : state) {
-    out.Clear();
+    velta::TextBuffer out;  // a fresh buffer a round, as a line gets
     velta::WriteFixedExact(out, values[i], 9, 2);
     benchmark::DoNotOptimize(out.View().data());
     if (++i == values.size()) i = 0;
@@ -186,10 +184,9 @@ void BM_WriteInteger(benchmark::State& state) {
   loggen::Random random(5);
   std::vector<std::int32_t> values(4096);
   for (std::int32_t& value : values) value = static_cast<std::int32_t>(random.Below(5000));
-  velta::TextBuffer out;
   std::size_t i = 0;
   for (auto _ : state) {
-    out.Clear();
+    velta::TextBuffer out;  // a fresh buffer a round, as a line gets
     velta::WriteInteger(out, values[i], 7);
     benchmark::DoNotOptimize(out.View().data());
     if (++i == values.size()) i = 0;
@@ -208,10 +205,9 @@ void BM_FormatGroupLine(benchmark::State& state) {
   for (std::size_t i = 0; i < lines.size(); ++i) {
     velta::AccumulateRecord(groups[i / linesPerGroup], lines[i], false);
   }
-  velta::TextBuffer out;
   std::size_t i = 0;
   for (auto _ : state) {
-    out.Clear();
+    velta::TextBuffer out;  // a fresh buffer a round, as a line gets
     std::string_view first = lines[linesPerGroup * i];
     velta::FormatGroupLine(out, layout, groups[i], groups[i].runs, first.substr(0, 12), first);
     benchmark::DoNotOptimize(out.View().data());

@@ -30,7 +30,6 @@ enum class ErrorSite : std::uint16_t {
   GroupLine = 0x0030,
   FinalWriteOut = 0x0040,
   Add = 0x0050,
-  Subtract = 0x0051,
   Multiply = 0x0052,
   Divide = 0x0053,
   TruncateToInteger = 0x0060,

@@ -38,11 +38,6 @@ class TextBuffer {
     std::memset(bytes_ + length_, ' ', count);
     length_ += count;
   }
-  // Right-aligns text in width by leading blanks; a longer text is never cut.
-  void AppendAligned(std::string_view text, std::size_t width) {
-    if (text.size() < width) AppendBlanks(width - text.size());
-    Append(text);
-  }
 
   // Makes room for a text of length bytes right-aligned in width, puts the
   // blanks before it and returns where the text starts: the caller fills
@@ -67,7 +62,6 @@ class TextBuffer {
 
   std::string_view View() const { return std::string_view(bytes_, length_); }
   std::size_t size() const { return length_; }
-  void Clear() { length_ = 0; }
 
  private:
   // Overrunning would mean a formatter broke its own length bound: stop

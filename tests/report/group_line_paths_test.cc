@@ -44,7 +44,9 @@ std::string PlainStandardLine(const GroupTotals& totals, std::string_view name) 
     WriteFixedExact(out, sum / runs, 7, 0);
     out.Append(' ');
   }
-  out.AppendAligned(IntegerToText(totals.runs).View(), 6);
+  auto runsText = IntegerToText(totals.runs);
+  if (runsText.View().size() < 6) out.AppendBlanks(6 - runsText.View().size());
+  out.Append(runsText.View());
   out.Append("   ");
   out.Append(name);
   return std::string(out.View());
