@@ -252,17 +252,20 @@ class RandomLogs {
   std::mt19937 random_;
 };
 
-// Each case starts two processes; under Wine that takes about 70 ms.
+// Each case starts two processes; under Wine that takes about 70 ms. The
+// cases are dealt out to tests of a seed each, which ctest runs side by side.
 #if defined(_WIN32)
-constexpr int RandomCases = 100;
+constexpr int CasesPerSeed = 25;
 #else
-constexpr int RandomCases = 400;
+constexpr int CasesPerSeed = 100;
 #endif
 
-TEST(UnsortedE2eTest, RandomCrLfLogsGiveTheSortedRun) {
-  RandomLogs logs(2026);
+class UnsortedRandomTest : public ::testing::TestWithParam<unsigned> {};
+
+TEST_P(UnsortedRandomTest, CrLfLogsGiveTheSortedRun) {
+  RandomLogs logs(GetParam());
   int cases = 0;
-  for (int i = 0; i < RandomCases; ++i) {
+  for (int i = 0; i < CasesPerSeed; ++i) {
     std::string input = logs.Log(false);
     std::vector<std::string> args = logs.Options();
     RunResult unsorted = RunVelta(input, WithU(args, logs.Pick(args.size() + 1)));
@@ -270,19 +273,24 @@ TEST(UnsortedE2eTest, RandomCrLfLogsGiveTheSortedRun) {
     if (::testing::Test::HasFailure()) return;
     ++cases;
   }
-  EXPECT_EQ(cases, RandomCases);
+  EXPECT_EQ(cases, CasesPerSeed);
 }
 
-TEST(UnsortedE2eTest, RandomOddLineEndsGiveTheRunOnTheReorderedOwnLines) {
-  RandomLogs logs(1992);
-  for (int i = 0; i < RandomCases; ++i) {
+TEST_P(UnsortedRandomTest, OddLineEndsGiveTheRunOnTheReorderedOwnLines) {
+  RandomLogs logs(GetParam() + 1);
+  int cases = 0;
+  for (int i = 0; i < CasesPerSeed; ++i) {
     std::string input = logs.Log(true);
     std::vector<std::string> args = logs.Options();
     RunResult unsorted = RunVelta(input, WithU(args, 0));
     ExpectSameRun(unsorted, SortedRun(input, args), "case " + std::to_string(i));
     if (::testing::Test::HasFailure()) return;
+    ++cases;
   }
+  EXPECT_EQ(cases, CasesPerSeed);
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, UnsortedRandomTest, ::testing::Values(2026u, 1992u, 7u, 42u));
 
 #if !defined(_WIN32)
 // The order the tests sort in is the order of the sort command of the README
