@@ -6,6 +6,7 @@
 // different keys never have the same padded form.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -24,7 +25,25 @@ struct OrderedKey {
   friend auto operator<=>(const OrderedKey&, const OrderedKey&) = default;
 };
 
+// Bytes of a word in the order they stand, the first the highest.
+template <typename Word>
+Word BigEndianWord(const char* bytes) {
+  Word word;
+  std::memcpy(&word, bytes, sizeof word);
+  if constexpr (std::endian::native == std::endian::little) {
+    if constexpr (sizeof word == 8) return __builtin_bswap64(word);
+    return __builtin_bswap32(word);
+  }
+  return word;
+}
+
+// key holds at most KeyLength bytes. A full key, as nearly every log line
+// has, is two loads; a shorter one is padded byte by byte.
 inline OrderedKey OrderedKeyOf(std::string_view key) {
+  static_assert(KeyLength == 8 + 4);
+  if (key.size() == KeyLength) [[likely]]
+    return OrderedKey{BigEndianWord<std::uint64_t>(key.data()),
+                      BigEndianWord<std::uint32_t>(key.data() + 8)};
   unsigned char padded[KeyLength] = {};
   std::memcpy(padded, key.data(), key.size());
   if (key.size() < KeyLength) padded[key.size()] = static_cast<unsigned char>(CarriageReturn);

@@ -1,7 +1,6 @@
 #include "records/key_table.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <utility>
 
@@ -20,17 +19,6 @@ std::uint64_t HashOf(const OrderedKey& key) {
 
 // Never 0, which marks an empty slot.
 std::uint32_t TagOf(std::uint64_t hash) { return static_cast<std::uint32_t>(hash >> 32) | 1; }
-
-template <typename Word>
-Word BigEndianWord(const char* bytes) {
-  Word word;
-  std::memcpy(&word, bytes, sizeof word);
-  if constexpr (std::endian::native == std::endian::little) {
-    if constexpr (sizeof word == 8) return __builtin_bswap64(word);
-    return __builtin_bswap32(word);
-  }
-  return word;
-}
 
 }  // namespace
 
@@ -107,12 +95,7 @@ std::vector<std::uint32_t> KeyTable::IndicesInKeyOrder() {
   return indices;
 }
 
-OrderedKey OrderedKeyOfLine(std::string_view line) {
-  if (line.size() < KeyLength) return OrderedKeyOf(line);
-  static_assert(KeyLength == 8 + 4);
-  return OrderedKey{BigEndianWord<std::uint64_t>(line.data()),
-                    BigEndianWord<std::uint32_t>(line.data() + 8)};
-}
+OrderedKey OrderedKeyOfLine(std::string_view line) { return OrderedKeyOf(KeyOf(line)); }
 
 std::string_view KeyText(const OrderedKey& key, char (&storage)[KeyLength]) {
   for (std::size_t i = 0; i < 8; ++i) storage[i] = static_cast<char>(key.head >> (56 - 8 * i));
