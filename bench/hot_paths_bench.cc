@@ -55,13 +55,14 @@ std::vector<std::string> MakeLines(std::size_t count) {
   return lines;
 }
 
-// ReadLine over a log in one buffer, filled by one read request of a memory
-// file: the scan for the line end, the copy of at most 80 bytes, the CR LF.
+// ReadLine over a log read by requests of a memory
+// file, in the stream buffers size: the marks of each block, the lines
+// found from them, the CR LF.
 void BM_ReadLine(benchmark::State& state) {
   std::string log = MakeLog(20000, false);
   int fd = memfd_create("log", 0);
   if (write(fd, log.data(), log.size()) != static_cast<ssize_t>(log.size())) std::abort();
-  std::vector<char> storage(log.size());
+  std::vector<char> storage(velta::StreamBufferSize);
   char text[velta::LineCapacity];
   std::int64_t lines = 0;
   for (auto _ : state) {

@@ -138,7 +138,7 @@ void WriteOthers(RunState& run) {
 }
 
 void ReadNextLine(RunState& run, ErrorSite site) {
-  run.lineLength = ReadLine(inputStream, run.lineBytes, LineCapacity);
+  run.line = ReadLine(inputStream, run.lineBytes, LineCapacity);
   CheckIo(site);
 }
 
@@ -174,7 +174,7 @@ void KeepCarried(char (&to)[CarriedLength], std::uint8_t& length, std::string_vi
 void PutCarriedInLine(RunState& run, const char (&carried)[CarriedLength], std::uint8_t length) {
   std::memset(run.lineBytes, ' ', CarriedColumn - 1);
   std::memcpy(run.lineBytes + CarriedColumn - 1, carried, length);
-  run.lineLength = length == 0 ? 0 : CarriedColumn - 1 + length;
+  run.line = std::string_view(run.lineBytes, length == 0 ? 0 : CarriedColumn - 1 + length);
 }
 
 // The entry of the line's key; a new key's first line when the table is full

@@ -17,9 +17,10 @@
 namespace velta {
 
 struct RunState {
-  // The line read last: at most LineCapacity bytes of it.
+  // The line read last: at most LineCapacity bytes of it, in the input
+  // buffer or in lineBytes (ReadLine).
+  std::string_view line;
   char lineBytes[LineCapacity];
-  std::size_t lineLength = 0;
   // The current group: the key of its first line, or "**others" at the end.
   GroupName groupName;
   GroupTotals currentTotals;
@@ -30,7 +31,7 @@ struct RunState {
   char inputBuffer[StreamBufferSize];
   char outputBuffer[StreamBufferSize];
 
-  std::string_view LineText() const { return std::string_view(lineBytes, lineLength); }
+  std::string_view LineText() const { return line; }
 };
 
 }  // namespace velta

@@ -1,6 +1,7 @@
 #include "textio/text_stream.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <string_view>
 
@@ -18,12 +19,20 @@ TextStream inputStream;
 TextStream outputStream;
 TextStream consoleStream;
 
+namespace {
+
+// The widest scan this CPU has, chosen once.
+const MarkMaybeStopsFunction markMaybeStops = ChosenMarkMaybeStops();
+
+}  // namespace
+
 // One read request. Returns false when no byte came: the data is exhausted,
 // or the request failed or saw a Ctrl-C and pendingIoError says which. Bytes
 // that came are read on; the next request acts on a Ctrl-C that came since.
 bool TextStream::Refill() {
   position_ = 0;
   end_ = 0;
+  marked_ = false;
   Transfer got;
   do {
     if (InterruptStops(InterruptPoint::Read)) break;
@@ -31,6 +40,7 @@ bool TextStream::Refill() {
   } while (got.error == RequestInterrupted);
   if (got.bytes > 0) {
     end_ = got.bytes;
+    MarkBlock();
     return true;
   }
   // A Ctrl-C that came while the request waited counts even when the request
@@ -45,13 +55,34 @@ bool TextStream::Refill() {
   return false;
 }
 
+// The marks of the block just read, and one more at its end, where every
+// search of the marks stops. A block larger than the marks hold (only a test
+// gives a stream such a buffer) has none: its lines are read the general way.
+void TextStream::MarkBlock() {
+  static_assert(MarkWords * 64 > MarkedCapacity + 64);
+  if (end_ > MarkedCapacity) return;
+  markMaybeStops(buffer_, end_, marks_);
+  marks_[end_ / 64] |= std::uint64_t{1} << (end_ % 64);
+  marked_ = true;
+}
+
+// NextMark past the 64 bytes it looks at, word by word: from is at most end_.
+std::size_t TextStream::NextMarkBeyond(std::size_t from) const {
+  std::size_t word = from / 64;
+  std::uint64_t bits = marks_[word] >> (from % 64);
+  if (bits != 0) return from + static_cast<std::size_t>(std::countr_zero(bits));
+  do bits = marks_[++word];
+  while (bits == 0);
+  return word * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+}
+
 // A line that may cross the end of the buffer: each stretch of it up to a
 // stop or the buffer's end is kept as far as capacity allows and passed over
 // beyond that, with a new read request wherever the buffer runs dry. Kept out
 // of line so that ReadLine's quick case stays small where lines are read
 // (callgrind on velta -v over the log of velta_loggen --bytes 20M, in the
 // Release build: 10 % more instructions inlined than out of line). Every
-// line with an LF, a tab or another control byte, or longer than a block,
+// line with an LF, a tab or another control byte, or longer than capacity,
 // comes this way, so the traps of such lines are counted here only: no
 // stretch holds a CR, so each of its LF bytes is one that no CR comes right
 // before.
@@ -169,6 +200,7 @@ void AttachStream(TextStream& stream, SystemHandle handle, StreamMode mode) {
   stream.traps_ = InputTraps();
   stream.endMarkLine_ = 0;
   stream.endMarkChecked_ = false;
+  stream.marked_ = false;
   // A terminal shows each line as it ends. Any other device, /dev/null
   // included, takes whole buffers like a file or pipe.
   HandleKind kind = mode == StreamMode::Output ? writeSeam.kindOf(handle) : HandleKind::Other;
@@ -198,25 +230,12 @@ void SetStreamBuffer(TextStream& stream, char* storage, std::size_t size) {
   stream.capacity_ = size;
   stream.position_ = 0;
   stream.end_ = 0;
+  stream.marked_ = false;
 }
 
-// A log line lies whole in one block of the buffer with the byte after its CR:
-// one scan and one copy, from the same loads where the target allows.
-std::size_t ReadLine(TextStream& stream, char* text, std::size_t capacity) {
-  if (pendingIoError != 0) return 0;
-  if (capacity >= LineBlock && stream.end_ - stream.position_ > LineBlock) {
-    const char* next = stream.buffer_ + stream.position_;
-    std::size_t length = CopyBlockToLineEnd(text, next);
-    if (length != LineBlock) {
-      stream.position_ += length + (next[length + 1] == LineFeed ? 2 : 1);
-      // Such a line holds no LF and no end mark and is not cut: of the
-      // traps only a byte-order mark can start it.
-      if (stream.traps_.CountLine()) [[unlikely]]
-        stream.NoteFirstLine(text, length);
-      return length;
-    }
-  }
-  return stream.ReadLineAcrossBuffers(text, capacity);
+std::string_view TextStream::ReadLineTheGeneralWay(char* text, std::size_t capacity) {
+  if (pendingIoError != 0) return {};
+  return std::string_view(text, ReadLineAcrossBuffers(text, capacity));
 }
 
 bool AtEnd(TextStream& stream) {

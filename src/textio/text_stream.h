@@ -9,12 +9,14 @@
 // step (CheckIo); the streams never end the program.
 #pragma once
 
+#include <bit>
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 #include "textio/input_traps.h"
+#include "textio/line_ends.h"
 #include "textio/pending_io.h"
 #include "textio/system_io.h"
 #include "textio/text_buffer.h"
@@ -38,11 +40,16 @@ class TextStream {
 
  private:
   static constexpr std::size_t OpeningBufferSize = 128;
+  // Input: the largest block whose marks are kept (MarkBlock), and the words
+  // that hold them: one bit more, the mark at the block's end, and a word
+  // after it for the two-word look of NextMark.
+  static constexpr std::size_t MarkedCapacity = StreamBufferSize;
+  static constexpr std::size_t MarkWords = MarkedCapacity / 64 + 2;
 
   friend void AttachStream(TextStream& stream, SystemHandle handle, StreamMode mode);
   friend void OpenConsole(TextStream& stream);
   friend void SetStreamBuffer(TextStream& stream, char* storage, std::size_t size);
-  friend std::size_t ReadLine(TextStream& stream, char* text, std::size_t capacity);
+  friend std::string_view ReadLine(TextStream& stream, char* text, std::size_t capacity);
   friend bool AtEnd(TextStream& stream);
   friend char* StartLine(TextStream& stream, char* apart);
   friend void EndLine(TextStream& stream, std::string_view line);
@@ -50,6 +57,10 @@ class TextStream {
   friend void NoteTrap(TextStream& stream, TrapKind kind);
 
   bool Refill();
+  void MarkBlock();
+  std::size_t NextMark(std::size_t from) const;
+  std::size_t NextMarkBeyond(std::size_t from) const;
+  std::string_view ReadLineTheGeneralWay(char* text, std::size_t capacity);
   bool HaveByte() { return position_ < end_ || Refill(); }
   std::size_t ReadLineAcrossBuffers(char* text, std::size_t capacity);
   void NoteFirstLine(const char* text, std::size_t length);
@@ -62,13 +73,15 @@ class TextStream {
   StreamMode mode_ = StreamMode::Closed;
   char* buffer_ = nullptr;
   std::size_t capacity_ = 0;
-  std::size_t position_ = 0;       // input: next unread byte; output: bytes waiting
-  std::size_t end_ = 0;            // input only: valid bytes in the buffer
-  bool lineFlush_ = false;         // output: write out at each line end
-  bool regularFile_ = false;       // output: a short write means the disk is full
-  InputTraps traps_;               // input: lines read, traps met
-  std::uint64_t endMarkLine_ = 0;  // input: the line a read stopped at the end mark in
-  bool endMarkChecked_ = false;    // input: the end mark's trap has been looked for
+  std::size_t position_ = 0;             // input: next unread byte; output: bytes waiting
+  std::size_t end_ = 0;                  // input only: valid bytes in the buffer
+  bool lineFlush_ = false;               // output: write out at each line end
+  bool regularFile_ = false;             // output: a short write means the disk is full
+  InputTraps traps_;                     // input: lines read, traps met
+  std::uint64_t endMarkLine_ = 0;        // input: the line a read stopped at the end mark in
+  bool endMarkChecked_ = false;          // input: the end mark's trap has been looked for
+  bool marked_ = false;                  // input: marks_ holds the marks of the block read last
+  std::uint64_t marks_[MarkWords] = {};  // input: the bytes of the block that may stop a line
   char openingBuffer_[OpeningBufferSize];
 };
 
@@ -96,15 +109,53 @@ void AttachStream(TextStream& stream, SystemHandle handle, StreamMode mode);
 // Makes storage the stream's buffer; whatever the old buffer held is dropped.
 void SetStreamBuffer(TextStream& stream, char* storage, std::size_t size);
 
-// Reads the next line into text, keeping at most capacity bytes; the rest of
-// the line and its line end are passed over. Where the buffer runs dry inside
-// a line, a new read request brings the rest of it; the data running out ends
-// the line. Returns the length kept; at the end of the input, or while
-// something is pending, the text is empty. text must hold capacity bytes:
-// bytes after the returned length may be overwritten. Each call counts a
-// line, and notes in the stream's traps a byte-order mark at the start, LF
-// bytes that no CR comes right before, and a line longer than capacity.
-std::size_t ReadLine(TextStream& stream, char* text, std::size_t capacity);
+// Reads the next line, keeping at most capacity bytes of it; the rest of the
+// line and its line end are passed over. Where the buffer runs dry inside a
+// line, a new read request brings the rest of it; the data running out ends
+// the line. Returns the bytes kept: in the stream's buffer, where the line
+// and its line end lie whole in it with a byte after them, else copied into
+// text, which must hold capacity bytes. Either stays as it is until the next
+// ReadLine on the stream; AtEnd leaves it too. At the end of the input, or
+// while something is pending, the line is empty. Each call counts a line,
+// and notes in the stream's traps a byte-order mark at the start, LF bytes
+// that no CR comes right before, and a line longer than capacity.
+std::string_view ReadLine(TextStream& stream, char* text, std::size_t capacity);
+
+// The first marked byte from from (at most end_, whose mark is always set):
+// for a log line, one of the 64 bytes from there, found in two words of marks
+// without a loop.
+inline std::size_t TextStream::NextMark(std::size_t from) const {
+  std::size_t word = from / 64;
+  unsigned shift = from % 64;
+  std::uint64_t window = marks_[word] >> shift | (marks_[word + 1] << 1) << (63 - shift);
+  if (window != 0) [[likely]]
+    return from + static_cast<std::size_t>(std::countr_zero(window));
+  return NextMarkBeyond(from + 64);
+}
+
+// A log line is found from the block's marks and read in place: its CR is the
+// first marked byte. A line whose first mark is an LF, a tab or another
+// control byte, or the end mark, that is longer than capacity, or that ends
+// near the buffer's end is read the general way, which also notes its traps;
+// a line read here has none but a byte-order mark. Inline: it is the whole of
+// reading a log line.
+inline std::string_view ReadLine(TextStream& stream, char* text, std::size_t capacity) {
+  if (pendingIoError == 0 && stream.marked_) {
+    const char* buffer = stream.buffer_;
+    const std::size_t from = stream.position_;
+    const std::size_t stop = stream.NextMark(from);
+    const std::size_t length = stop - from;
+    // The byte after the line end is in the buffer, so AtEnd reads no new
+    // block over the line.
+    if (stop + 2 < stream.end_ && buffer[stop] == CarriageReturn && length <= capacity) {
+      stream.position_ = stop + (buffer[stop + 1] == LineFeed ? 2 : 1);
+      if (stream.traps_.CountLine()) [[unlikely]]
+        stream.NoteFirstLine(buffer + from, length);
+      return std::string_view(buffer + from, length);
+    }
+  }
+  return stream.ReadLineTheGeneralWay(text, capacity);
+}
 
 // True when the next byte is the end mark or the data is exhausted (which
 // may take a read request). Consumes nothing; false while something is

@@ -49,7 +49,7 @@ TEST(InterruptSignalTest, AReadAfterACtrlCMakesNoRequestAndLeavesItPending) {
     TextStream stream;
     AttachStream(stream, file, StreamMode::Input);
     char text[80];
-    EXPECT_EQ(ReadLine(stream, text, 80), count == 0 ? 3u : 0u) << count;
+    EXPECT_EQ(ReadLine(stream, text, 80).size(), count == 0 ? 3u : 0u) << count;
     EXPECT_EQ(pendingIoError, count == 0 ? 0 : InterruptPending) << count;
     EXPECT_EQ(AtEnd(stream), count == 0) << count;
     testing::CloseScratchFile(file);

@@ -1,12 +1,15 @@
-// ReadLine takes a short cut for a line that lies whole in one block of the
-// buffer with the byte after its CR, and scans for line ends with SSE2 where
-// the target has it, portably elsewhere; both scans are built in every build.
-// Here each scan and the lines ReadLine yields are held to a plain
-// byte-by-byte reading of the rules, over random inputs full of CR, LF, end
-// marks, long lines and lines that cross the buffer's end, for several buffer
-// sizes, and the two scans to each other.
+// ReadLine finds most lines from the marks of a whole block and reads them in
+// place; the rest it reads the general way. The scans come portable, in SSE2
+// and in AVX2, every one the target can have built in every build. Here the
+// lines ReadLine yields are held to a plain byte-by-byte reading of the
+// rules, over random inputs full of CR, LF, tabs, end marks, long lines and
+// lines that cross the buffer's end, for several buffer sizes; and each scan
+// to a plain search.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
@@ -63,7 +66,7 @@ std::vector<std::string> StreamLines(const std::string& data, std::size_t buffer
   SetStreamBuffer(stream, storage.data(), storage.size());
   std::vector<std::string> lines;
   char text[Capacity];
-  while (!AtEnd(stream)) lines.emplace_back(text, ReadLine(stream, text, Capacity));
+  while (!AtEnd(stream)) lines.emplace_back(ReadLine(stream, text, Capacity));
   EXPECT_EQ(pendingIoError, 0);
   testing::CloseScratchFile(file);
   return lines;
@@ -84,6 +87,7 @@ std::string RandomInput(std::mt19937_64& random) {
       std::uint64_t r = random();
       char c = static_cast<char>('A' + r % 26);
       if (r % 97 == 0) c = '\n';
+      if (r % 101 == 0) c = '\t';
       if (r % 89 == 0) c = static_cast<char>(r >> 32);  // any byte, NUL, CR and 1A included
       if (withEndMark && r % 20011 == 0) c = EndMark;
       data += c;
@@ -110,86 +114,102 @@ TEST(ReadLinePathsTest, LinesAreThoseOfAPlainByteByByteReading) {
   EXPECT_GT(lines, 400'000u);
 }
 
-// The scans that this build has: the portable one everywhere, the SSE2 one
-// where the target has SSE2.
+// The scans that this build has: the portable one everywhere, SSE2 where
+// the target has it, AVX2 where the target may have it and this CPU does.
 struct LineScan {
   const char* name;
   const char* (*findLineStop)(const char*, const char*);
-  std::size_t (*copyBlockToLineEnd)(char*, const char*);
+  MarkMaybeStopsFunction markMaybeStops;
 };
 
-const LineScan Portable = {"portable", portable_scan::FindLineStop,
-                           portable_scan::CopyBlockToLineEnd};
+std::vector<LineScan> Scans() {
+  std::vector<LineScan> scans = {
+      {"portable", portable_scan::FindLineStop, portable_scan::MarkMaybeStops}};
 #if defined(VELTA_SSE2_LINE_SCAN)
-const LineScan Sse2 = {"SSE2", sse2_scan::FindLineStop, sse2_scan::CopyBlockToLineEnd};
-const LineScan Scans[] = {Portable, Sse2};
-#else
-const LineScan Scans[] = {Portable};
+  scans.push_back({"SSE2", sse2_scan::FindLineStop, sse2_scan::MarkMaybeStops});
 #endif
+#if defined(VELTA_AVX2_LINE_SCAN)
+  if (avx2_scan::CpuHasAvx2()) {
+    scans.push_back({"AVX2", sse2_scan::FindLineStop, avx2_scan::MarkMaybeStops});
+  } else {
+    std::printf("[ NOTE     ] this CPU has no AVX2: the AVX2 scan is built but not run\n");
+  }
+#endif
+  return scans;
+}
 
-// Every byte value at every offset of a block, alone or before a CR.
-void ExpectThePlainSearchsStops(const LineScan& scan) {
-  auto FindLineStop = scan.findLineStop;
-  auto CopyBlockToLineEnd = scan.copyBlockToLineEnd;
-  for (int value = 0; value < 256; ++value) {
-    for (std::size_t at = 0; at < LineBlock; ++at) {
-      for (bool crAfter : {false, true}) {
-        std::string block(LineBlock + 16, 'a');
-        block[at] = static_cast<char>(value);
-        if (crAfter && at + 1 < LineBlock) block[at + 1] = CarriageReturn;
-        std::size_t plainStop = block.find_first_of(std::string{CarriageReturn, EndMark});
-        std::size_t found = static_cast<std::size_t>(
-            FindLineStop(block.data(), block.data() + block.size()) - block.data());
-        ASSERT_EQ(found, std::min(plainStop, block.size())) << value << " at " << at;
-        char copy[LineBlock];
-        bool crFirst = plainStop < LineBlock && block[plainStop] == CarriageReturn;
-        std::size_t copied = CopyBlockToLineEnd(copy, block.data());
-        // LineBlock, "read it another way", is always allowed; a CR is found
-        // at least where no control byte comes before it.
-        if (copied != LineBlock || (crFirst && value >= 0x20)) {
-          ASSERT_TRUE(crFirst) << value << " at " << at;
-          ASSERT_EQ(copied, plainStop) << value << " at " << at;
-          ASSERT_EQ(std::string(copy, copied), block.substr(0, copied));
+// A plain search.
+std::size_t PlainStop(const std::string& bytes, std::size_t from, std::size_t end) {
+  std::size_t stop = bytes.find_first_of(std::string{CarriageReturn, EndMark}, from);
+  return std::min(stop, end);
+}
+
+// The marks of a block, plainly.
+std::vector<std::uint64_t> PlainMarks(const std::string& bytes) {
+  std::vector<std::uint64_t> words(bytes.size() / 64 + 1);
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if ((static_cast<unsigned char>(bytes[i]) & 0xE8) == 0x08) words[i / 64] |= 1ull << (i % 64);
+  }
+  return words;
+}
+
+// A scan's marks of a block, with a guard word after them that must stay as
+// it is; the block is copied to a buffer of its own size, so that a scan
+// reading past its end is caught by the address sanitizer.
+std::vector<std::uint64_t> ScanMarks(const LineScan& scan, const std::string& bytes) {
+  constexpr std::uint64_t Guard = 0x5A5A5A5A5A5A5A5Aull;
+  std::vector<std::uint64_t> words(bytes.size() / 64 + 2, Guard);
+  std::vector<char> block(bytes.begin(), bytes.end());
+  scan.markMaybeStops(block.data(), block.size(), words.data());
+  EXPECT_EQ(words.back(), Guard);
+  words.pop_back();
+  return words;
+}
+
+// Every byte value at every offset of a block of every length up to 130,
+// alone, before a CR and after one: the stops of a plain search and the
+// plain marks.
+TEST(ReadLinePathsTest, EachScanFindsThePlainStopsAndMarks) {
+  for (const LineScan& scan : Scans()) {
+    SCOPED_TRACE(scan.name);
+    for (std::size_t size = 1; size <= 130; ++size) {
+      for (int value = 0; value < 256; ++value) {
+        for (std::size_t at = 0; at < size; at += 1 + (size > 70 ? at % 3 : 0)) {
+          std::string block(size, 'a');
+          block[at] = static_cast<char>(value);
+          if (value % 3 == 1 && at + 1 < size) block[at + 1] = CarriageReturn;
+          if (value % 3 == 2 && at > 0) block[at - 1] = CarriageReturn;
+          ASSERT_EQ(ScanMarks(scan, block), PlainMarks(block)) << size << " " << value << " " << at;
+          std::size_t found = static_cast<std::size_t>(
+              scan.findLineStop(block.data(), block.data() + size) - block.data());
+          ASSERT_EQ(found, PlainStop(block, 0, size)) << size << " " << value << " " << at;
         }
       }
     }
   }
 }
 
-TEST(ReadLinePathsTest, EachScanFindsTheFirstStopOfAPlainSearch) {
-  for (const LineScan& scan : Scans) {
-    SCOPED_TRACE(scan.name);
-    ExpectThePlainSearchsStops(scan);
-  }
-}
-
-#if defined(VELTA_SSE2_LINE_SCAN)
-// The two scans over random inputs, from every start and to ends that are not
-// whole blocks, so that the SSE2 scan's 64- and 16-byte steps and its tail
-// all meet stops: the same stop, and the same copy wherever both copy.
-TEST(ReadLinePathsTest, TheSse2ScanFindsWhatThePortableScanFinds) {
+// Each scan over random inputs, from every start and to ends that are not
+// whole blocks, and the marks of whole random blocks.
+TEST(ReadLinePathsTest, EachScanGivesThePlainSearchOnRandomInputs) {
+  std::vector<LineScan> scans = Scans();
   std::mt19937_64 random(314);
-  std::size_t copiedByBoth = 0;
   for (int n = 0; n < 300; ++n) {
-    std::string data = RandomInput(random) + std::string(LineBlock, 'z');
-    std::size_t end = data.size() - LineBlock;
-    for (std::size_t from = 0; from < end; from += 1 + random() % 5) {
-      const char* at = data.data() + from;
-      const char* stop = data.data() + std::min(end, from + random() % 300);
-      ASSERT_EQ(Sse2.findLineStop(at, stop), Portable.findLineStop(at, stop))
-          << "input " << n << " from " << from;
-      char portableCopy[LineBlock], sse2Copy[LineBlock];
-      std::size_t portable = Portable.copyBlockToLineEnd(portableCopy, at);
-      std::size_t sse2 = Sse2.copyBlockToLineEnd(sse2Copy, at);
-      if (portable == LineBlock || sse2 == LineBlock) continue;
-      ASSERT_EQ(sse2, portable) << "input " << n << " from " << from;
-      ASSERT_EQ(std::string(sse2Copy, sse2), std::string(portableCopy, portable));
-      ++copiedByBoth;
+    std::string data = RandomInput(random);
+    std::string block = data.substr(0, std::min<std::size_t>(data.size(), 10000));
+    for (const LineScan& scan : scans) {
+      ASSERT_EQ(ScanMarks(scan, block), PlainMarks(block)) << scan.name << " input " << n;
+    }
+    for (std::size_t from = 0; from < data.size(); from += 1 + random() % 23) {
+      std::size_t end = std::min(data.size(), from + random() % 300);
+      for (const LineScan& scan : scans) {
+        std::size_t found = static_cast<std::size_t>(
+            scan.findLineStop(data.data() + from, data.data() + end) - data.data());
+        ASSERT_EQ(found, PlainStop(data, from, end)) << scan.name << " input " << n;
+      }
     }
   }
-  EXPECT_GT(copiedByBoth, 10'000u);
 }
-#endif
 
 }  // namespace
 }  // namespace velta

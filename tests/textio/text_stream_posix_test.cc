@@ -26,7 +26,7 @@ TEST(TextStreamTest, AFailedReadIsLeftPending) {
   AttachStream(stream, fd, StreamMode::Input);
   char text[80];
   pendingIoError = 0;
-  EXPECT_EQ(ReadLine(stream, text, 80), 0u);
+  EXPECT_EQ(ReadLine(stream, text, 80).size(), 0u);
   EXPECT_EQ(pendingIoError, EISDIR);
   EXPECT_FALSE(AtEnd(stream));  // nothing is looked at while an error is pending
   pendingIoError = 0;
@@ -46,7 +46,7 @@ TEST(TextStreamTest, APipeTellsOfDataAfterTheEndMarkOnlyWhenItCameWithIt) {
     TextStream stream;
     AttachStream(stream, fds[0], StreamMode::Input);
     char text[80];
-    EXPECT_EQ(ReadLine(stream, text, 80), 1u);
+    EXPECT_EQ(ReadLine(stream, text, 80).size(), 1u);
     EXPECT_TRUE(AtEnd(stream));  // with the write end open: it must not wait
     EXPECT_EQ(stream.Traps().Tally(TrapKind::DataAfterEndMark).places, dataWithTheMark ? 1u : 0u);
     close(fds[0]);

@@ -28,8 +28,7 @@ std::vector<std::string> ReadAllLines(const std::string& bytes, std::size_t buff
   std::vector<std::string> lines;
   char text[256];
   do {
-    std::size_t length = ReadLine(stream, text, capacity);
-    lines.emplace_back(text, length);
+    lines.emplace_back(ReadLine(stream, text, capacity));
   } while (!AtEnd(stream));
   CloseScratchFile(file);
   return lines;
@@ -80,9 +79,9 @@ TEST(TextStreamTest, AtEndDoesNotPassOverAnEmptyLastLine) {
   TextStream stream;
   AttachStream(stream, file, StreamMode::Input);
   char text[80];
-  EXPECT_EQ(ReadLine(stream, text, 80), 3u);
+  EXPECT_EQ(ReadLine(stream, text, 80).size(), 3u);
   EXPECT_FALSE(AtEnd(stream));
-  EXPECT_EQ(ReadLine(stream, text, 80), 0u);
+  EXPECT_EQ(ReadLine(stream, text, 80).size(), 0u);
   EXPECT_TRUE(AtEnd(stream));
   EXPECT_TRUE(AtEnd(stream));  // a later look asks again and still finds the end
   CloseScratchFile(file);

@@ -23,7 +23,7 @@ TEST(TextStreamWindowsTest, AFailedReadIsLeftPending) {
   AttachStream(stream, AsSystemHandle(file), StreamMode::Input);
   char text[80];
   pendingIoError = 0;
-  EXPECT_EQ(ReadLine(stream, text, 80), 0u);
+  EXPECT_EQ(ReadLine(stream, text, 80).size(), 0u);
   EXPECT_EQ(pendingIoError, ERROR_ACCESS_DENIED);
   EXPECT_FALSE(AtEnd(stream));  // nothing is looked at while an error is pending
   pendingIoError = 0;
