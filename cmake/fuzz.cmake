@@ -17,7 +17,7 @@ if(VELTA_FUZZ)
   target_compile_options(velta_fuzz_core PUBLIC
     -fsanitize=fuzzer-no-link ${VELTA_FUZZ_SANITIZERS} -fno-omit-frame-pointer -g)
 
-  foreach(target fuzz_run fuzz_parse_number fuzz_text_forms)
+  foreach(target fuzz_run fuzz_parse_number fuzz_text_forms fuzz_read_line)
     add_executable(${target} ${PROJECT_SOURCE_DIR}/fuzz/${target}.cc)
     target_link_libraries(${target} PRIVATE velta_fuzz_core velta_warnings)
     target_compile_options(${target} PRIVATE -fsanitize=fuzzer)
@@ -27,4 +27,6 @@ if(VELTA_FUZZ)
   # -u is held to the run on the input's own lines, reordered as the tests do.
   target_sources(fuzz_run PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/own_lines.cc)
   target_include_directories(fuzz_run PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  # The line reading is held to the plain reader of the tests.
+  target_include_directories(fuzz_read_line PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 endif()

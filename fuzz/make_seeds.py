@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the seed corpus of the three fuzz targets under fuzz/corpus/.
+"""Writes the seed corpus of the fuzz targets under fuzz/corpus/.
 
 Run from anywhere: python3 fuzz/make_seeds.py. The seeds are committed; rerun
 this after adding a golden case or changing an input layout of a target.
@@ -90,7 +90,27 @@ def text_forms_seeds():
     return seeds
 
 
+def read_line_seeds():
+    """fuzz_read_line: buffer byte, kept byte, the bytes read."""
+    log = (ROOT / "examples" / "activity.log").read_bytes()
+    line = b"EDIT         session-01        00:00:05.00 000A 0003 0032"
+    inputs = [
+        ("activity-10000", 0x80, 0, log),
+        ("activity-61", 60, 0, log),
+        ("activity-1", 0, 0, log[:400]),
+        ("lf-ends", 0x80, 0, log.replace(b"\r\n", b"\n")),
+        ("cr-only", 7, 0, b"A\rB\r\rC"),
+        ("tabs", 0x80, 0, (line + b"\t\r\n") * 3),
+        ("bom", 0x80, 0, b"\xef\xbb\xbf" + line + b"\r\n" + line + b"\r\n"),
+        ("end-mark", 0x80, 0, line + b"\r\n\x1a" + line + b"\r\n"),
+        ("long-line", 0x80, 0xC7, b"L" * 100 + b"\r\n" + b"M" * 81 + b"\r\n"),
+        ("cr-at-buffer-end", 63, 0, (line + b"\r\n") * 4),
+    ]
+    return [(name, bytes([buffer, kept]) + data) for name, buffer, kept, data in inputs]
+
+
 if __name__ == "__main__":
     write_seeds("run", run_seeds())
     write_seeds("parse_number", parse_number_seeds())
     write_seeds("text_forms", text_forms_seeds())
+    write_seeds("read_line", read_line_seeds())

@@ -5,9 +5,9 @@
 # build-fuzz/artifacts/ and its log is printed.
 #
 # The targets run side by side, as many at a time as there are cores (at most
-# three), so on two cores this takes about two minutes plus the build.
+# four), so on two cores this takes about two minutes plus the build.
 # fuzz_run, five runs of the whole program an input, takes the cores the other
-# two leave, as workers of libFuzzer's fork mode.
+# three leave, as workers of libFuzzer's fork mode.
 #
 # fuzz_run's -max_len=1024: the two header bytes, a few options and some fifteen activity
 # lines, enough for several groups, a single for -j, a line past the 80 bytes
@@ -18,7 +18,7 @@ cd "$(dirname "$0")/../.."
 
 seconds=${VELTA_FUZZ_SECONDS:-60}
 build=build-fuzz
-targets=(fuzz_run fuzz_parse_number fuzz_text_forms)
+targets=(fuzz_run fuzz_parse_number fuzz_text_forms fuzz_read_line)
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j"$(nproc)"

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "support/plain_reader.h"
 #include "support/scratch_file.h"
 #include "textio/line_ends.h"
 #include "textio/line_scan.h"
@@ -25,51 +26,29 @@ namespace {
 
 constexpr std::size_t Capacity = 80;
 
-// The rules read one byte at a time: the end of the data reads as the end mark.
-class PlainReader {
- public:
-  explicit PlainReader(const std::string& data) : data_(data) {}
-
-  bool AtEnd() const { return Next() == EndMark; }
-
-  std::string ReadLine() {
-    std::string text;
-    while (text.size() < Capacity && Next() != '\r' && Next() != EndMark) text += data_[at_++];
-    for (;;) {
-      if (Next() == EndMark) return text;
-      if (data_[at_++] == '\r') break;
-    }
-    if (Next() == '\n') ++at_;
-    return text;
-  }
-
- private:
-  char Next() const { return at_ < data_.size() ? data_[at_] : EndMark; }
-
-  const std::string& data_;
-  std::size_t at_ = 0;
-};
-
-// The lines as the driver reads them: while not at the end, read a line.
-std::vector<std::string> PlainLines(const std::string& data) {
-  PlainReader reader(data);
-  std::vector<std::string> lines;
-  while (!reader.AtEnd()) lines.push_back(reader.ReadLine());
-  return lines;
+// The lines and traps of a plain reading of the rules.
+testing::PlainReading PlainRead(const std::string& data) {
+  return testing::PlainReader(data, Capacity).ReadAll();
 }
 
-std::vector<std::string> StreamLines(const std::string& data, std::size_t bufferSize) {
+struct StreamReading {
+  std::vector<std::string> lines;
+  InputTraps traps;
+};
+
+StreamReading StreamRead(const std::string& data, std::size_t bufferSize) {
   SystemHandle file = testing::ScratchFile(data);
   TextStream stream;
   AttachStream(stream, file, StreamMode::Input);
   std::vector<char> storage(bufferSize);
   SetStreamBuffer(stream, storage.data(), storage.size());
-  std::vector<std::string> lines;
+  StreamReading reading;
   char text[Capacity];
-  while (!AtEnd(stream)) lines.emplace_back(ReadLine(stream, text, Capacity));
+  while (!AtEnd(stream)) reading.lines.emplace_back(ReadLine(stream, text, Capacity));
   EXPECT_EQ(pendingIoError, 0);
   testing::CloseScratchFile(file);
-  return lines;
+  reading.traps = stream.Traps();
+  return reading;
 }
 
 // Lines of random lengths (most near a log line's 57 to 63, some empty, some
@@ -95,21 +74,29 @@ std::string RandomInput(std::mt19937_64& random) {
     static constexpr const char* Ends[] = {"\r\n", "\r\n", "\r\n", "\r", "\n\r\n", "\r\r\n"};
     data += Ends[random() % 6];
   }
+  if (random() % 8 == 0) data.insert(0, "\xEF\xBB\xBF");
   if (random() % 5 == 0 && !data.empty()) data.resize(data.size() - 1 - random() % 3 % data.size());
   return data;
 }
 
-TEST(ReadLinePathsTest, LinesAreThoseOfAPlainByteByByteReading) {
+TEST(ReadLinePathsTest, LinesAndTrapsAreThoseOfAPlainByteByByteReading) {
   std::mt19937_64 random(1992);
   std::size_t lines = 0;
   for (int n = 0; n < 3000; ++n) {
     std::string data = RandomInput(random);
-    std::vector<std::string> expected = PlainLines(data);
+    testing::PlainReading expected = PlainRead(data);
     for (std::size_t bufferSize : {std::size_t{10000}, std::size_t{81}, 1 + random() % 300}) {
-      ASSERT_EQ(StreamLines(data, bufferSize), expected)
+      StreamReading got = StreamRead(data, bufferSize);
+      ASSERT_EQ(got.lines, expected.lines)
           << "input " << n << " of " << data.size() << " bytes, buffer " << bufferSize;
+      ASSERT_EQ(got.traps.Lines(), expected.traps.Lines());
+      for (TrapKind kind : {TrapKind::LineFeedAlone, TrapKind::ByteOrderMark, TrapKind::LongLine}) {
+        ASSERT_EQ(got.traps.Tally(kind).places, expected.traps.Tally(kind).places)
+            << "input " << n << ", buffer " << bufferSize << ", trap " << static_cast<int>(kind);
+        ASSERT_EQ(got.traps.Tally(kind).firstLine, expected.traps.Tally(kind).firstLine);
+      }
     }
-    lines += expected.size();
+    lines += expected.lines.size();
   }
   EXPECT_GT(lines, 400'000u);
 }
