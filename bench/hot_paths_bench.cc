@@ -20,6 +20,7 @@
 #include "records/record_layout.h"
 #include "report/group_line.h"
 #include "report/time_hex_forms.h"
+#include "textio/line_scan.h"
 #include "textio/text_buffer.h"
 #include "textio/text_stream.h"
 
@@ -80,6 +81,32 @@ void BM_ReadLine(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * log.size()));
 }
 BENCHMARK(BM_ReadLine);
+
+// The marks of one full input block, by each scan: 0 portable, 1 SSE2,
+// 2 AVX2 (skipped where the build or the CPU has none).
+void BM_MarkMaybeStops(benchmark::State& state) {
+  velta::MarkMaybeStopsFunction mark = velta::portable_scan::MarkMaybeStops;
+#if defined(VELTA_SSE2_LINE_SCAN)
+  if (state.range(0) == 1) mark = velta::sse2_scan::MarkMaybeStops;
+#endif
+#if defined(VELTA_AVX2_LINE_SCAN)
+  if (state.range(0) == 2 && velta::avx2_scan::CpuHasAvx2())
+    mark = velta::avx2_scan::MarkMaybeStops;
+#endif
+  if (state.range(0) != 0 && mark == velta::portable_scan::MarkMaybeStops) {
+    state.SkipWithError("this build or CPU has no such scan");
+    return;
+  }
+  std::string log = MakeLog(200, false).substr(0, velta::StreamBufferSize);
+  std::vector<std::uint64_t> words(log.size() / 64 + 1);
+  for (auto _ : state) {
+    mark(log.data(), log.size(), words.data());
+    benchmark::DoNotOptimize(words.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * log.size()));
+}
+BENCHMARK(BM_MarkMaybeStops)->Arg(0)->Arg(1)->Arg(2)->ArgName("scan");
 
 // Decoding one line's fields alone.
 void BM_DecodeFields(benchmark::State& state) {

@@ -248,23 +248,6 @@ bool AtEnd(TextStream& stream) {
 
 void NoteTrap(TextStream& stream, TrapKind kind) { stream.traps_.NoteHere(kind); }
 
-char* StartLine(TextStream& stream, char* apart) {
-  if (pendingIoError != 0 || stream.mode_ != StreamMode::Output) return apart;
-  if (stream.capacity_ - stream.position_ <= TextBuffer::Capacity + 2) return apart;
-  return stream.buffer_ + stream.position_;
-}
-
-// A line built in the buffer cannot have filled it: StartLine left room for
-// the longest line and its CR LF.
-void EndLine(TextStream& stream, std::string_view line) {
-  char* at = stream.buffer_ + stream.position_;
-  if (line.data() != at) return stream.EndLineBuiltApart(line);
-  at[line.size()] = CarriageReturn;
-  at[line.size() + 1] = LineFeed;
-  stream.position_ += line.size() + 2;
-  if (stream.lineFlush_) WriteOut(stream);
-}
-
 // Near the buffer's end: copied across it, written out where it fills.
 void TextStream::EndLineBuiltApart(std::string_view line) {
   Store(line);

@@ -171,8 +171,25 @@ void NoteTrap(TextStream& stream, TrapKind kind);
 // The two halves of WriteLine. StartLine gives where the line is built: the
 // buffer's free room when it holds TextBuffer::Capacity bytes and the line
 // end, else apart. EndLine ends the line built there.
-char* StartLine(TextStream& stream, char* apart);
-void EndLine(TextStream& stream, std::string_view line);
+// Inline, as WriteLine: on a log of new commands, where every line read makes
+// a report line, the two out of line cost 1.6 % more instructions (callgrind,
+// velta -v over velta_loggen --bytes 20M --singles).
+inline char* StartLine(TextStream& stream, char* apart) {
+  if (pendingIoError != 0 || stream.mode_ != StreamMode::Output) return apart;
+  if (stream.capacity_ - stream.position_ <= TextBuffer::Capacity + 2) return apart;
+  return stream.buffer_ + stream.position_;
+}
+
+// A line built in the buffer cannot have filled it: StartLine left room for
+// the longest line and its CR LF.
+inline void EndLine(TextStream& stream, std::string_view line) {
+  char* at = stream.buffer_ + stream.position_;
+  if (line.data() != at) return stream.EndLineBuiltApart(line);
+  at[line.size()] = CarriageReturn;
+  at[line.size() + 1] = LineFeed;
+  stream.position_ += line.size() + 2;
+  if (stream.lineFlush_) WriteOut(stream);
+}
 
 // Writes one line and its CR LF: format(TextBuffer&) appends the line's bytes.
 // The bytes reach the handle in whole buffers, as if written one by one
