@@ -196,6 +196,10 @@ void WriteFixed(TextBuffer& out, Number value, std::size_t width, int decimals) 
   WriteFixedScaledBy<ScaleIntoRange>(out, value, width, decimals);
 }
 
+std::uint64_t ShownUnits(Number value, int decimals) {
+  return RoundAtLastDecimal(ScaleIntoRange(value.value()), decimals).number;
+}
+
 void WriteFixedExact(TextBuffer& out, Number value, std::size_t width, int decimals) {
   WriteFixedScaledBy<ScaleIntoRangeExactly>(out, value, width, decimals);
 }
