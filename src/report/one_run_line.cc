@@ -1,5 +1,6 @@
 #include "report/one_run_line.h"
 
+#include <array>
 #include <cstring>
 
 #include "number/decimal_digits.h"
@@ -32,7 +33,23 @@ bool IsCallCount(Number sum, std::uint32_t& count) {
   return count == v;
 }
 
-char Digit(int value) { return static_cast<char>('0' + value); }
+constexpr char Digit(int value) { return static_cast<char>('0' + value); }
+
+// A time's hundredths as the two columns show them: their digits, the tenths
+// they round to but for a tie, and whether they are one.
+struct HundredthsText {
+  char digits[2];
+  std::uint8_t tenths;  // 0..10
+  bool tie;
+};
+constexpr auto HundredthsTexts = [] {
+  std::array<HundredthsText, 100> texts{};
+  for (int h = 0; h < 100; ++h) {
+    texts[h] = HundredthsText{
+        {Digit(h / 10), Digit(h % 10)}, static_cast<std::uint8_t>((h + 4) / 10), h % 10 == 5};
+  }
+  return texts;
+}();
 
 }  // namespace
 
@@ -58,16 +75,15 @@ std::optional<OneRunValues> OneRunValuesOf(const GroupTotals& totals, std::int32
 // the digits after them are zeros or nines, never near a half. Both whole
 // parts come from one word of the seconds' digits, but for a carry.
 void PutTimes(char* at, Number time, DigitTime parts) {
-  std::int32_t hundredths = parts.hundredths;
+  const HundredthsText& text = HundredthsTexts[parts.hundredths];
   auto seconds = static_cast<std::uint32_t>(parts.seconds);
-  std::uint64_t tenths = hundredths % 10 == 5 ? ShownUnits(time, TimeSumDecimals) - seconds * 10ull
-                                              : static_cast<std::uint64_t>(hundredths + 4) / 10;
+  std::uint64_t tenths =
+      text.tie ? ShownUnits(time, TimeSumDecimals) - seconds * 10ull : text.tenths;
   std::uint64_t secondsWord = EightColumnsWord(seconds);
   char* average = at + TimeSumWidth + 1;
   StoreLastDigits(average, secondsWord, 6);  // six columns, and two bytes stored over below
   average[6] = '.';
-  average[7] = Digit(hundredths / 10);
-  average[8] = Digit(hundredths % 10);
+  std::memcpy(average + 7, text.digits, 2);
   // Two blanks and six columns.
   StoreLastDigits(at, tenths < 10 ? secondsWord : EightColumnsWord(seconds + 1), 8);
   at[8] = '.';
