@@ -137,7 +137,11 @@ namespace {
 // A group of one run whose values are a log line's own, as nearly every group
 // of a log of new commands, is written from the line's integers. The general
 // line stays out of line, so that this path saves none of the registers it
-// needs.
+// needs. On a log of new commands (velta_loggen --bytes 20M --singles, velta
+// -v under callgrind) that is 331 M instructions with every line written by
+// the general line, 215 M with (-i: 229 M, 145 M). The summary layout (-s),
+// which it does not serve, went from 429 M to 434 M: the caller, with this
+// path inlined, saves more registers for every line.
 void FormatGroupLine(TextBuffer& out, LineLayout layout, const GroupTotals& totals,
                      std::int32_t lineRuns, std::string_view groupName, std::string_view lineText) {
   if (layout != LineLayout::Summary) {
