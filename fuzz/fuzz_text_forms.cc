@@ -6,6 +6,7 @@
 //                moved into it (FormatTime and FormatHex4 also get it as it is)
 //   bytes 9-12   a time in hundredths of a second (taken modulo 100 hours)
 //   byte 13      a run count - 1, for an average time
+//   bytes 14-15  a call count, little-endian
 //
 // Properties:
 // - WriteFixed equals WriteFixedExact; its text is the width rule's blanks, a
@@ -18,14 +19,23 @@
 //   hundredth more where the double x * 100 rounds up onto it. For a time that
 //   came from a log line's digits, the text shows those hundredths or one
 //   fewer (the decimal value is not exact in binary).
+// - A group of one run, of the time a line of digits decodes to (bytes 9-12
+//   modulo 362440 seconds as whole seconds and hundredths) and call counts
+//   from the call count, and one of the double's own time and counts: the
+//   standard and short lines are the lines of WriteFixedExact, whether they
+//   are written from the line's integers or not; DigitTimeOf tells the time
+//   of digits back into its parts and rejects its neighbouring doubles, and
+//   any parts it tells of the double make that double.
 // - FormatHex4 of a value from 0 is four hex digits that DecodeFields reads
 //   back as the whole part modulo 65536; HexDigit takes the low four bits of
 //   the whole part, two's complement for a negative one. No finite value stops either.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -33,8 +43,12 @@
 #include "number/fixed_notation_paths.h"
 #include "number/number.h"
 #include "number/number_text.h"
+#include "records/digit_time.h"
+#include "records/group_totals.h"
 #include "records/record_fields.h"
 #include "records/record_layout.h"
+#include "report/group_line.h"
+#include "report/line_columns.h"
 #include "report/time_hex_forms.h"
 #include "report/time_hex_pieces.h"
 #include "textio/text_buffer.h"
@@ -213,18 +227,82 @@ void CheckHex(double value) {
   }
 }
 
+// The time columns of a line for whole seconds (hours, minutes and seconds
+// of at most 99 each) and hundredths.
+std::string DigitTimeText(const velta::DigitTime& parts) {
+  int hours = std::min(parts.seconds / 3600, 99);
+  int minutes = std::min((parts.seconds - hours * 3600) / 60, 99);
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d:%02d:%02d.%02d", hours, minutes,
+                parts.seconds - hours * 3600 - minutes * 60, parts.hundredths);
+  return text;
+}
+
+// The line of a group of one run as the layout defines it, every number by
+// the exact path; the average of one run is the sum.
+std::string ExactOneRunLine(const velta::GroupTotals& totals, bool withCounts,
+                            std::string_view name) {
+  velta::TextBuffer out;
+  velta::WriteFixedExact(out, totals.time, velta::TimeSumWidth, velta::TimeSumDecimals);
+  out.Append(' ');
+  velta::WriteFixedExact(out, totals.time, velta::AverageTimeWidth, velta::AverageTimeDecimals);
+  out.Append(' ');
+  if (withCounts) {
+    for (velta::Number sum : {totals.reads, totals.writes, totals.misc}) {
+      velta::WriteFixedExact(out, sum, velta::AverageCountWidth, velta::AverageCountDecimals);
+      out.Append(' ');
+    }
+  }
+  out.Append("     1");
+  out.Append(velta::NameGap);
+  out.Append(name);
+  return std::string(out.View());
+}
+
+void CheckOneRunLines(const velta::GroupTotals& totals) {
+  constexpr std::string_view name = "NAME        ";
+  for (velta::LineLayout layout : {velta::LineLayout::Standard, velta::LineLayout::Short}) {
+    velta::TextBuffer out;
+    velta::FormatGroupLine(out, layout, totals, 1, name, "");
+    if (out.View() != ExactOneRunLine(totals, layout == velta::LineLayout::Standard, name))
+      Fail("a line of one run is not the line of the exact path", totals.time.value(), out.View());
+  }
+}
+
+void CheckDigitTime(std::uint32_t index, std::uint16_t count, double value) {
+  const velta::DigitTime parts{static_cast<std::int32_t>(index / 100),
+                               static_cast<std::int32_t>(index % 100)};
+  const velta::Number time = velta::DecodeFields(LineWithTime(DigitTimeText(parts)), false).time;
+  const std::optional<velta::DigitTime> told = velta::DigitTimeOf(time);
+  if (!told || !(*told == parts))
+    Fail("a time of digits is not told into its parts", time.value(), "");
+  for (double neighbour : {std::nextafter(time.value(), -1.0), std::nextafter(time.value(), 1e9)})
+    if (velta::DigitTimeOf(velta::Number(neighbour)))
+      Fail("a neighbour of a time of digits has parts", neighbour, "");
+  if (const std::optional<velta::DigitTime> own = velta::DigitTimeOf(velta::Number(value))) {
+    if (velta::TimeOfParts(own->seconds, own->hundredths).value() != value || std::signbit(value))
+      Fail("the parts told do not make the double", value, "");
+  }
+  const velta::Number calls(count);
+  CheckOneRunLines(velta::GroupTotals{time, 1, calls, velta::Number(0xFFFF - count), calls});
+  const velta::Number own(value);
+  CheckOneRunLines(velta::GroupTotals{own, 1, own, calls, own});
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  std::uint8_t bytes[14] = {};
+  std::uint8_t bytes[16] = {};
   std::memcpy(bytes, data, std::min(size, sizeof bytes));
   const std::size_t width = bytes[0] >> 4;
   const int decimals = bytes[0] & 0xF;
   const double raw = DoubleAt(bytes + 1);
   std::uint32_t hundredths = 0;
   for (int i = 12; i >= 9; --i) hundredths = hundredths << 8 | bytes[i];
+  const std::uint32_t digitTime = hundredths % ((velta::LargestDigitSeconds + 1) * 100);
   hundredths %= 36000000;
   const int runs = bytes[13] + 1;
+  const auto count = static_cast<std::uint16_t>(bytes[14] | bytes[15] << 8);
 
   // Every value the report's sums and averages can reach.
   const double value = IntoNumberRange(raw);
@@ -238,5 +316,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (value >= 0 && value < 360000) CheckTimeBelowHundredHours(value);
   CheckTimeFromDigits(hundredths, runs);
+  CheckDigitTime(digitTime, count, value);
   return 0;
 }

@@ -68,10 +68,11 @@ def parse_number_seeds():
     return [(f"text{i}", t.encode("latin-1")) for i, t in enumerate(texts)]
 
 
-def text_forms_input(value, width=0, decimals=0, hundredths=0, runs=1):
-    """fuzz_text_forms: width and decimals, a double, hundredths, runs - 1."""
-    return (bytes([(width << 4) | decimals]) + struct.pack("<d", value)
+def text_forms_input(value, width=0, decimals=0, hundredths=0, runs=1, count=None):
+    """fuzz_text_forms: width and decimals, a double, hundredths, runs - 1, a call count."""
+    data = (bytes([(width << 4) | decimals]) + struct.pack("<d", value)
             + struct.pack("<I", hundredths) + bytes([runs - 1]))
+    return data if count is None else data + struct.pack("<H", count)
 
 
 def text_forms_seeds():
@@ -87,6 +88,12 @@ def text_forms_seeds():
     seeds += [(f"time{i}", text_forms_input(v, 9, 2)) for i, v in enumerate(times)]
     seeds += [(f"digits{i}", text_forms_input(1.0, 7, 0, h, r))
               for i, (h, r) in enumerate([(29, 1), (36243999, 3), (35999999, 255), (1, 7)])]
+    # Lines of one run: ties either way, a carry, the largest time, the largest
+    # and the smallest counts; the doubles a time and counts of their own.
+    one_run = [(12.25, 1225, 0xFFFF), (14.25, 1425, 0), (0.95, 95, 1), (362439.99, 36243999, 0xFFFF),
+               (65535.0, 9999996, 65535), (1.5, 5, 12), (-0.0, 0, 0), (65536.0, 36244000 + 1425, 7)]
+    seeds += [(f"one-run{i}", text_forms_input(v, 10, 1, h, 1, c))
+              for i, (v, h, c) in enumerate(one_run)]
     return seeds
 
 

@@ -1,6 +1,7 @@
 // Decimal digits of unsigned integers, written straight into place: shared by
-// the integer and the fixed-notation formatters. Internal to src/number: only
-// their .cc files and the digits' own test include it.
+// the integer and the fixed-notation formatters and the report's line of one
+// run. Internal to the formatters: only their .cc files and the digits' own
+// test include it.
 #pragma once
 
 #include <array>

@@ -83,7 +83,9 @@ bool ScaleIntoRangeByProduct(double m, ScaledValue& scaled) {
 // The last value scaled, and its scaling: a group of one run shows its time
 // twice, as the sum and as the average, and scales it once. On a log of new
 // commands (velta_loggen --bytes 20M --singles, velta -v under callgrind)
-// that saves 4 % of the instructions.
+// that saved 4 % of the instructions; since most such groups are written from
+// their line's integers (report/one_run_line.h), 0.2 % (215.5 M without,
+// 215.1 M with).
 struct LastScaling {
   double m = 0;  // never asked for: m > 0
   ScaledValue scaled{};
@@ -194,6 +196,10 @@ void WriteFixed(TextBuffer& out, Number value, std::size_t width, int decimals) 
     }
   }
   WriteFixedScaledBy<ScaleIntoRange>(out, value, width, decimals);
+}
+
+std::uint64_t ShownUnits(Number value, int decimals) {
+  return RoundAtLastDecimal(ScaleIntoRange(value.value()), decimals).number;
 }
 
 void WriteFixedExact(TextBuffer& out, Number value, std::size_t width, int decimals) {

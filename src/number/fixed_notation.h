@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "number/number.h"
 #include "textio/text_buffer.h"
@@ -19,5 +20,12 @@ namespace velta {
 // to zero ("-0.00"); zero never is. A value that is not finite cannot be a
 // Number's and stops the program (abort).
 void WriteFixed(TextBuffer& out, Number value, std::size_t width, int decimals);
+
+// The number that WriteFixed shows of value with decimals places (0 to 11),
+// in units of the last decimal: 123 for 12.25 with one decimal, 142 for 14.25.
+// For a writer that makes the text itself and asks only where the rounding
+// cannot be told from a value's decimal digits. value is above 0 and below
+// 10^(11 - decimals), so that every digit shown is a kept one.
+std::uint64_t ShownUnits(Number value, int decimals);
 
 }  // namespace velta

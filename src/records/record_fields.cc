@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "number/number_text.h"
+#include "records/digit_time.h"
 #include "records/record_layout.h"
 
 namespace velta {
@@ -91,22 +92,6 @@ constexpr std::array<std::uint8_t, 65536> MakeHexValueOfPair() {
 }
 constexpr std::array<std::uint8_t, 65536> HexValueOfPair = MakeHexValueOfPair();
 
-// A digit pair's value runs from -528 (two NUL bytes) to 2277 (two 0xFF bytes).
-constexpr int SmallestPair = -528;
-constexpr int LargestPair = 2277;
-
-// pair / 100 for every pair value: the correctly rounded quotient that the
-// Number division gives, looked up instead of divided.
-constexpr std::array<double, LargestPair - SmallestPair + 1> MakeHundredthsInSeconds() {
-  std::array<double, LargestPair - SmallestPair + 1> quotients{};
-  for (int pair = SmallestPair; pair <= LargestPair; ++pair) {
-    quotients[pair - SmallestPair] = static_cast<double>(pair) / 100;
-  }
-  return quotients;
-}
-constexpr std::array<double, LargestPair - SmallestPair + 1> HundredthsInSeconds =
-    MakeHundredthsInSeconds();
-
 // Columns 1 to FixedFieldsEnd of a line that holds them all, read in place.
 class FixedFields {
  public:
@@ -127,13 +112,12 @@ class FixedFields {
   // The whole seconds lie within +-8.4 million: as Number products and sums
   // they are exact and never leave the range, so integer arithmetic gives the
   // same value without the range checks. The hundredths / 100 comes from the
-  // table. Only that quotient and the last addition round, and that addition
-  // cannot leave the range either.
+  // table (TimeOfParts). Only that quotient and the last addition round, and
+  // that addition cannot leave the range either.
   Number SecondsByIntegers() const {
     int whole =
         (DigitPair(HoursColumn) * 3600 + DigitPair(MinutesColumn) * 60) + DigitPair(SecondsColumn);
-    double hundredths = HundredthsInSeconds[DigitPair(HundredthsColumn) - SmallestPair];
-    return AddLogField(Number(whole), Number(hundredths));
+    return TimeOfParts(whole, DigitPair(HundredthsColumn));
   }
 
  private:

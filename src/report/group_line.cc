@@ -2,27 +2,20 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "number/fixed_notation.h"
 #include "number/number_text.h"
 #include "records/record_fields.h"
 #include "records/record_layout.h"
+#include "report/line_columns.h"
+#include "report/one_run_line.h"
 #include "report/time_hex_forms.h"
 
 namespace velta {
 
 namespace {
-
-// The widths and decimals of the numeric columns.
-constexpr std::size_t TimeSumWidth = 10;
-constexpr int TimeSumDecimals = 1;
-constexpr std::size_t AverageTimeWidth = 9;
-constexpr int AverageTimeDecimals = 2;
-constexpr std::size_t AverageCountWidth = 7;
-constexpr int AverageCountDecimals = 0;
-constexpr std::size_t RunsWidth = 6;
-constexpr std::string_view NameGap = "   ";
 
 // sum / runs. x / 1 is x for every sum (in range, and 0 or above the smallest
 // magnitude): a group of one run, every group of a log of new commands,
@@ -115,13 +108,17 @@ std::int32_t LineRuns(LineLayout layout, std::int32_t remaining) {
   return remaining;
 }
 
+namespace {
+
 // Flattened: the formatters are inlined into the line, where their widths and
 // decimals are constants. On a log of new commands (velta_loggen --bytes 20M
 // --singles, velta -v under valgrind --tool=callgrind) that is 393 M
 // instructions without, 325 M with (-i: 263 M, 222 M; -s: 454 M, 429 M).
-[[gnu::flatten]] void FormatGroupLine(TextBuffer& out, LineLayout layout, const GroupTotals& totals,
-                                      std::int32_t lineRuns, std::string_view groupName,
-                                      std::string_view lineText) {
+[[gnu::flatten, gnu::noinline]] void AppendGeneralLine(TextBuffer& out, LineLayout layout,
+                                                       const GroupTotals& totals,
+                                                       std::int32_t lineRuns,
+                                                       std::string_view groupName,
+                                                       std::string_view lineText) {
   switch (layout) {
     case LineLayout::Standard:
       AppendStandard(out, totals, lineRuns, groupName);
@@ -133,6 +130,28 @@ std::int32_t LineRuns(LineLayout layout, std::int32_t remaining) {
       AppendSummary(out, totals, lineRuns, groupName, lineText);
       break;
   }
+}
+
+}  // namespace
+
+// A group of one run whose values are a log line's own, as nearly every group
+// of a log of new commands, is written from the line's integers. The general
+// line stays out of line, so that this path saves none of the registers it
+// needs. On a log of new commands (velta_loggen --bytes 20M --singles, velta
+// -v under callgrind) that is 331 M instructions with every line written by
+// the general line, 215 M with (-i: 229 M, 145 M). The summary layout (-s),
+// which it does not serve, went from 429 M to 434 M: the caller, with this
+// path inlined, saves more registers for every line.
+void FormatGroupLine(TextBuffer& out, LineLayout layout, const GroupTotals& totals,
+                     std::int32_t lineRuns, std::string_view groupName, std::string_view lineText) {
+  if (layout != LineLayout::Summary) {
+    bool withCounts = layout == LineLayout::Standard;
+    if (std::optional<OneRunValues> values = OneRunValuesOf(totals, lineRuns, withCounts)) {
+      AppendOneRunLine(out, *values, withCounts, groupName);
+      return;
+    }
+  }
+  AppendGeneralLine(out, layout, totals, lineRuns, groupName, lineText);
 }
 
 }  // namespace velta

@@ -60,6 +60,18 @@ class TextBuffer {
     return at + blanks;
   }
 
+  // Makes room for exactly length bytes and returns where they start: the
+  // caller fills all of them, and may write up to Slack bytes beyond them, as
+  // after ExtendAligned. A line of fixed columns takes its room once and
+  // stores its fields without a check each.
+  char* Extend(std::size_t length) {
+    std::size_t room = Capacity - length_;
+    if (length > room || room - length < Slack) std::abort();
+    char* at = bytes_ + length_;
+    length_ += length;
+    return at;
+  }
+
   std::string_view View() const { return std::string_view(bytes_, length_); }
   std::size_t size() const { return length_; }
 

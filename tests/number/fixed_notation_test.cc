@@ -269,6 +269,48 @@ TEST(FixedNotationTest, AgreesWithCorrectRoundingAwayFromTies) {
   EXPECT_GT(checked, 150000);
 }
 
+// ShownUnits is the text's digits as one number, for every value whose text
+// has no digit beyond the kept ones: the halfway values that go either way,
+// and random values of every length of text and number of decimals.
+TEST(FixedNotationTest, ShownUnitsAreTheDigitsOfTheText) {
+  struct Row {
+    double value;
+    int decimals;
+    std::uint64_t units;
+  };
+  const Row rows[] = {
+      {12.25, 1, 123},
+      {14.25, 1, 142},
+      {0.05, 1, 1},
+      {0.95, 1, 10},
+      {9.95, 1, 99},
+      {362439.99, 1, 3624400},
+      {2.5, 0, 3},
+      {0.0625, 2, 6},
+      {99999999999.4, 0, 99999999999},
+      {0.1, 11, 10000000000},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(ShownUnits(Number(row.value), row.decimals), row.units)
+        << row.value << " with " << row.decimals << " decimals";
+  }
+  std::mt19937_64 random(1225);
+  int compared = 0;
+  for (int i = 0; i < 200000; ++i) {
+    int decimals = static_cast<int>(random() % 12);
+    // 10^-13 up to the bound 10^(11 - decimals).
+    double value =
+        std::pow(10.0, -13.0 + static_cast<double>(random() % 1000000) / 1e6 * (24.0 - decimals));
+    if (!(value < std::pow(10.0, 11 - decimals))) continue;
+    std::string text = FixedExactText(value, 0, decimals);
+    std::erase(text, '.');
+    ASSERT_EQ(ShownUnits(Number(value), decimals), std::stoull(text))
+        << std::hexfloat << value << " with " << decimals << " decimals";
+    ++compared;
+  }
+  EXPECT_GT(compared, 190000);
+}
+
 // A broken invariant ends in std::abort, which writes no line to match: the
 // abnormal end is what is held.
 TEST(FixedNotationDeathTest, NonFiniteValueIsABrokenInvariant) {

@@ -2,7 +2,8 @@
 // WriteInteger. Here the two are held equal for whole numbers of the 32-bit
 // range, and whole lines are held to the same line built by the plain paths
 // (WriteFixedExact for every number, IntegerToText for the runs) over hundreds
-// of thousands of random groups.
+// of thousands of random groups and over groups of one run at the edges of
+// the line written from a log line's integers (report/one_run_line.h).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,8 +16,10 @@
 #include "number/fixed_notation.h"
 #include "number/fixed_notation_paths.h"
 #include "number/number_text.h"
+#include "records/digit_time.h"
 #include "records/group_totals.h"
 #include "report/group_line.h"
+#include "report/one_run_line.h"
 #include "support/fixed_text.h"
 #include "textio/text_buffer.h"
 
@@ -50,6 +53,90 @@ std::string PlainStandardLine(const GroupTotals& totals, std::string_view name) 
   out.Append("   ");
   out.Append(name);
   return std::string(out.View());
+}
+
+// The short line as the layout defines it, every number by a plain path.
+std::string PlainShortLine(const GroupTotals& totals, std::string_view name) {
+  TextBuffer out;
+  WriteFixedExact(out, totals.time, 10, 1);
+  out.Append(' ');
+  WriteFixedExact(out, totals.time / Number(totals.runs), 9, 2);
+  out.Append(' ');
+  auto runsText = IntegerToText(totals.runs);
+  if (runsText.View().size() < 6) out.AppendBlanks(6 - runsText.View().size());
+  out.Append(runsText.View());
+  out.Append("   ");
+  out.Append(name);
+  return std::string(out.View());
+}
+
+std::string Line(LineLayout layout, const GroupTotals& totals, std::string_view name) {
+  TextBuffer out;
+  FormatGroupLine(out, layout, totals, totals.runs, name, "");
+  return std::string(out.View());
+}
+
+// Groups of one run at the edges of the line written from a log line's
+// integers: whichever way it is written, the line is the plain paths' line,
+// and which way follows from the values alone, not from how they were made.
+TEST(GroupLinePathsTest, OneRunGroupsMatchTheLineOfThePlainPaths) {
+  const Number largestTime = TimeOfParts(LargestDigitSeconds, 99);
+  const Number counted(1.5);
+  auto oneRun = [](Number time, Number reads, Number writes, Number misc) {
+    return GroupTotals{time, 1, reads, writes, misc};
+  };
+  auto timeOnly = [&oneRun](Number time) { return oneRun(time, Number(1), Number(2), Number(3)); };
+  auto countsOnly = [&oneRun](double reads, double writes, double misc) {
+    return oneRun(TimeOfParts(1, 0), Number(reads), Number(writes), Number(misc));
+  };
+  struct Row {
+    const char* what;
+    GroupTotals totals;
+    bool standardFromIntegers;
+    bool shortFromIntegers;
+  };
+  const Row rows[] = {
+      {"a line of digits", countsOnly(12, 0, 0x1F3A), true, true},
+      {"zero", oneRun(Number(0.0), Number(0), Number(0), Number(0)), true, true},
+      {"the largest time", timeOnly(largestTime), true, true},
+      {"the largest time as written", timeOnly(Number(362439.99)), true, true},
+      {"the largest counts", countsOnly(0xFFFF, 0xFFFF, 0xFFFF), true, true},
+      {"a count past four hex digits", countsOnly(0, 0x10000, 0), false, true},
+      {"a negative count", countsOnly(-1, 0, 0), false, true},
+      {"a count of a half", countsOnly(0, 0, 0.5), false, true},
+      {"a tie rounded up", timeOnly(TimeOfParts(12, 25)), true, true},
+      {"a tie rounded down", timeOnly(TimeOfParts(14, 25)), true, true},
+      {"a tie below a second", timeOnly(TimeOfParts(0, 5)), true, true},
+      {"a tie short of a carry", timeOnly(TimeOfParts(9, 95)), true, true},
+      {"a tie carried into the seconds", timeOnly(TimeOfParts(0, 95)), true, true},
+      {"a carry into a seventh digit", timeOnly(TimeOfParts(99999, 96)), true, true},
+      {"a negative time", timeOnly(TimeOfParts(-1, 50)), false, false},
+      {"a negative zero time", timeOnly(Number(-0.0)), false, false},
+      {"the time after the largest", timeOnly(Number(LargestDigitSeconds + 1.0)), false, false},
+      {"a time past a line's hundredths", timeOnly(Number(1.005)), false, false},
+      {"a line of 1.5 runs",
+       oneRun(TimeOfParts(3, 3) * counted, Number(3) * counted, Number(0), Number(0)), false,
+       false},
+      {"a line of 1.5 runs whose values are whole",
+       oneRun(TimeOfParts(3, 0) * counted, Number(2) * counted, Number(0), Number(0)), true, true},
+      {"two runs", {TimeOfParts(12, 25), 2, Number(2), Number(2), Number(2)}, false, false},
+      {"minus one run", {TimeOfParts(12, 25), -1, Number(2), Number(2), Number(2)}, false, false},
+  };
+  constexpr std::string_view name = "NAME        ";
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    EXPECT_EQ(Line(LineLayout::Standard, row.totals, name), PlainStandardLine(row.totals, name));
+    EXPECT_EQ(Line(LineLayout::Short, row.totals, name), PlainShortLine(row.totals, name));
+    EXPECT_EQ(OneRunValuesOf(row.totals, row.totals.runs, true).has_value(),
+              row.standardFromIntegers);
+    EXPECT_EQ(OneRunValuesOf(row.totals, row.totals.runs, false).has_value(),
+              row.shortFromIntegers);
+  }
+  // A line that stands for more runs of the group, or fewer, is never written
+  // from the integers.
+  const GroupTotals one{TimeOfParts(12, 25), 1, Number(1), Number(1), Number(1)};
+  EXPECT_FALSE(OneRunValuesOf(one, 2, true).has_value());
+  EXPECT_FALSE(OneRunValuesOf(one, 0, false).has_value());
 }
 
 TEST(GroupLinePathsTest, WholeNumbersReadTheSameAsIntegers) {
