@@ -82,15 +82,19 @@ void BM_ReadLine(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadLine);
 
-// The marks of one full input block, by each scan: 0 portable, 1 SSE2
-// (skipped where the build has none).
+// The marks of one full input block, by each scan: 0 portable, 1 SSE2,
+// 2 AVX2 (skipped where the build or the CPU has none).
 void BM_MarkMaybeStops(benchmark::State& state) {
-  auto mark = velta::portable_scan::MarkMaybeStops;
+  velta::MarkMaybeStopsFunction mark = velta::portable_scan::MarkMaybeStops;
 #if defined(VELTA_SSE2_LINE_SCAN)
   if (state.range(0) == 1) mark = velta::sse2_scan::MarkMaybeStops;
 #endif
+#if defined(VELTA_AVX2_LINE_SCAN)
+  if (state.range(0) == 2 && velta::avx2_scan::CpuHasAvx2())
+    mark = velta::avx2_scan::MarkMaybeStops;
+#endif
   if (state.range(0) != 0 && mark == velta::portable_scan::MarkMaybeStops) {
-    state.SkipWithError("this build has no such scan");
+    state.SkipWithError("this build or CPU has no such scan");
     return;
   }
   std::string log = MakeLog(200, false).substr(0, velta::StreamBufferSize);
@@ -102,7 +106,7 @@ void BM_MarkMaybeStops(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * log.size()));
 }
-BENCHMARK(BM_MarkMaybeStops)->Arg(0)->Arg(1)->ArgName("scan");
+BENCHMARK(BM_MarkMaybeStops)->Arg(0)->Arg(1)->Arg(2)->ArgName("scan");
 
 // Decoding one line's fields alone.
 void BM_DecodeFields(benchmark::State& state) {

@@ -11,7 +11,7 @@
 //
 // Properties: the same lines as the plain reading, the same line count and
 // the same tallies (count and first line) of LFs alone, a byte-order mark
-// and long lines; no error pending; every scan this build has marks
+// and long lines; no error pending; every scan this build and CPU have marks
 // the bytes as the plain marks do.
 #include <sys/mman.h>
 #include <unistd.h>
@@ -86,7 +86,7 @@ std::vector<std::uint64_t> PlainMarks(std::string_view bytes) {
   return words;
 }
 
-void CheckMarks(std::string_view data, void (*mark)(const char*, std::size_t, std::uint64_t*)) {
+void CheckMarks(std::string_view data, velta::MarkMaybeStopsFunction mark) {
   std::vector<char> block(data.begin(), data.end());
   std::vector<std::uint64_t> words(data.size() / 64 + 1);
   mark(block.data(), block.size(), words.data());
@@ -106,6 +106,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   CheckMarks(data, velta::portable_scan::MarkMaybeStops);
 #if defined(VELTA_SSE2_LINE_SCAN)
   CheckMarks(data, velta::sse2_scan::MarkMaybeStops);
+#endif
+#if defined(VELTA_AVX2_LINE_SCAN)
+  if (velta::avx2_scan::CpuHasAvx2()) CheckMarks(data, velta::avx2_scan::MarkMaybeStops);
 #endif
   return 0;
 }

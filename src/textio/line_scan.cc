@@ -70,4 +70,15 @@ void sse2_scan::MarkMaybeStops(const char* bytes, std::size_t size, std::uint64_
 
 #endif
 
+MarkMaybeStopsFunction ChosenMarkMaybeStops() {
+#if defined(VELTA_AVX2_LINE_SCAN)
+  if (avx2_scan::CpuHasAvx2()) return avx2_scan::MarkMaybeStops;
+#endif
+#if defined(VELTA_SSE2_LINE_SCAN)
+  return sse2_scan::MarkMaybeStops;
+#else
+  return portable_scan::MarkMaybeStops;
+#endif
+}
+
 }  // namespace velta

@@ -4,10 +4,10 @@
 // Two kinds: FindLineStop looks for the first stop from a place, for a line
 // read the general way; MarkMaybeStops marks, once for a whole block that a
 // read request brought, every byte in it that may stop a line, so that most
-// lines are found from two words of marks (text_stream.h). Each comes in a
-// portable scan, built everywhere, and in SSE2, built where the target has
-// it; the stream uses the SSE2 one where there is one. Both are built in
-// every build so that a test holds them equal.
+// lines are found from two words of marks (text_stream.h). Each comes in a portable scan and, on
+// x86, in SSE2 and (MarkMaybeStops) AVX2. Every scan the target can have is built in every build so
+// that a test holds them equal; the stream takes the widest one the CPU it runs on has
+// (ChosenMarkMaybeStops).
 #pragma once
 
 #include <cstddef>
@@ -17,6 +17,9 @@
 
 #if defined(__SSE2__) && !defined(VELTA_PORTABLE_LINE_SCAN)
 #define VELTA_SSE2_LINE_SCAN 1
+#endif
+#if defined(VELTA_SSE2_LINE_SCAN) && (defined(__x86_64__) || defined(__i386__))
+#define VELTA_AVX2_LINE_SCAN 1
 #endif
 
 namespace velta {
@@ -52,13 +55,25 @@ void MarkMaybeStops(const char* bytes, std::size_t size, std::uint64_t* words);
 }  // namespace sse2_scan
 #endif
 
-// The scan the stream reads with.
+#if defined(VELTA_AVX2_LINE_SCAN)
+namespace avx2_scan {
+// Only where the CPU has AVX2 (CpuHasAvx2).
+void MarkMaybeStops(const char* bytes, std::size_t size, std::uint64_t* words);
+bool CpuHasAvx2();
+}  // namespace avx2_scan
+#endif
+
+// The scan the stream finds a general line's stop with.
 #if defined(VELTA_SSE2_LINE_SCAN)
 using sse2_scan::FindLineStop;
-using sse2_scan::MarkMaybeStops;
 #else
 using portable_scan::FindLineStop;
-using portable_scan::MarkMaybeStops;
 #endif
+
+using MarkMaybeStopsFunction = void (*)(const char*, std::size_t, std::uint64_t*);
+
+// The widest MarkMaybeStops this CPU runs: AVX2 where it has it, else SSE2
+// where the target has it, else the portable one.
+MarkMaybeStopsFunction ChosenMarkMaybeStops();
 
 }  // namespace velta

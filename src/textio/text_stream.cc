@@ -19,6 +19,13 @@ TextStream inputStream;
 TextStream outputStream;
 TextStream consoleStream;
 
+namespace {
+
+// The widest scan this CPU has, chosen once.
+const MarkMaybeStopsFunction markMaybeStops = ChosenMarkMaybeStops();
+
+}  // namespace
+
 // One read request. Returns false when no byte came: the data is exhausted,
 // or the request failed or saw a Ctrl-C and pendingIoError says which. Bytes
 // that came are read on; the next request acts on a Ctrl-C that came since.
@@ -54,7 +61,7 @@ bool TextStream::Refill() {
 void TextStream::MarkBlock() {
   static_assert(MarkWords * 64 > MarkedCapacity + 64);
   if (end_ > MarkedCapacity) return;
-  MarkMaybeStops(buffer_, end_, marks_);
+  markMaybeStops(buffer_, end_, marks_);
   marks_[end_ / 64] |= std::uint64_t{1} << (end_ % 64);
   marked_ = true;
 }

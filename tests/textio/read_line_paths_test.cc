@@ -1,6 +1,6 @@
 // ReadLine finds most lines from the marks of a whole block and reads them in
-// place; the rest it reads the general way. The scans come portable and in
-// SSE2, both built where the target has SSE2. Here the
+// place; the rest it reads the general way. The scans come portable, in SSE2
+// and in AVX2, every one the target can have built in every build. Here the
 // lines ReadLine yields are held to a plain byte-by-byte reading of the
 // rules, over random inputs full of CR, LF, tabs, end marks, long lines and
 // lines that cross the buffer's end, for several buffer sizes; and each scan
@@ -102,11 +102,11 @@ TEST(ReadLinePathsTest, LinesAndTrapsAreThoseOfAPlainByteByByteReading) {
 }
 
 // The scans that this build has: the portable one everywhere, SSE2 where
-// the target has it.
+// the target has it, AVX2 where the target may have it and this CPU does.
 struct LineScan {
   const char* name;
   const char* (*findLineStop)(const char*, const char*);
-  void (*markMaybeStops)(const char*, std::size_t, std::uint64_t*);
+  MarkMaybeStopsFunction markMaybeStops;
 };
 
 std::vector<LineScan> Scans() {
@@ -114,6 +114,13 @@ std::vector<LineScan> Scans() {
       {"portable", portable_scan::FindLineStop, portable_scan::MarkMaybeStops}};
 #if defined(VELTA_SSE2_LINE_SCAN)
   scans.push_back({"SSE2", sse2_scan::FindLineStop, sse2_scan::MarkMaybeStops});
+#endif
+#if defined(VELTA_AVX2_LINE_SCAN)
+  if (avx2_scan::CpuHasAvx2()) {
+    scans.push_back({"AVX2", sse2_scan::FindLineStop, avx2_scan::MarkMaybeStops});
+  } else {
+    std::printf("[ NOTE     ] this CPU has no AVX2: the AVX2 scan is built but not run\n");
+  }
 #endif
   return scans;
 }
