@@ -123,11 +123,14 @@ std::string_view ReadLine(TextStream& stream, char* text, std::size_t capacity);
 
 // The first marked byte from from (at most end_, whose mark is always set):
 // for a log line, one of the 64 bytes from there, found in two words of marks
-// without a loop.
+// without a loop. One 128-bit shift of the two is a double-word shift
+// instruction: six instructions a line fewer than two shifts and an or
+// (callgrind, velta -v on velta_loggen --bytes 20M: 59.0 M, 57.0 M).
 inline std::size_t TextStream::NextMark(std::size_t from) const {
   std::size_t word = from / 64;
   unsigned shift = from % 64;
-  std::uint64_t window = marks_[word] >> shift | (marks_[word + 1] << 1) << (63 - shift);
+  unsigned __int128 pair = static_cast<unsigned __int128>(marks_[word + 1]) << 64 | marks_[word];
+  auto window = static_cast<std::uint64_t>(pair >> shift);
   if (window != 0) [[likely]]
     return from + static_cast<std::size_t>(std::countr_zero(window));
   return NextMarkBeyond(from + 64);
