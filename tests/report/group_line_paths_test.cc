@@ -35,17 +35,20 @@ std::string Integer(std::int32_t value, std::size_t width) {
   return std::string(out.View());
 }
 
-// The standard line as the layout defines it, every number by a plain path.
-std::string PlainStandardLine(const GroupTotals& totals, std::string_view name) {
+// The standard line (withCounts) or the short one as the layout defines it,
+// every number by a plain path.
+std::string PlainLine(const GroupTotals& totals, std::string_view name, bool withCounts) {
   Number runs(totals.runs);
   TextBuffer out;
   WriteFixedExact(out, totals.time, 10, 1);
   out.Append(' ');
   WriteFixedExact(out, totals.time / runs, 9, 2);
   out.Append(' ');
-  for (Number sum : {totals.reads, totals.writes, totals.misc}) {
-    WriteFixedExact(out, sum / runs, 7, 0);
-    out.Append(' ');
+  if (withCounts) {
+    for (Number sum : {totals.reads, totals.writes, totals.misc}) {
+      WriteFixedExact(out, sum / runs, 7, 0);
+      out.Append(' ');
+    }
   }
   auto runsText = IntegerToText(totals.runs);
   if (runsText.View().size() < 6) out.AppendBlanks(6 - runsText.View().size());
@@ -55,19 +58,12 @@ std::string PlainStandardLine(const GroupTotals& totals, std::string_view name) 
   return std::string(out.View());
 }
 
-// The short line as the layout defines it, every number by a plain path.
+std::string PlainStandardLine(const GroupTotals& totals, std::string_view name) {
+  return PlainLine(totals, name, true);
+}
+
 std::string PlainShortLine(const GroupTotals& totals, std::string_view name) {
-  TextBuffer out;
-  WriteFixedExact(out, totals.time, 10, 1);
-  out.Append(' ');
-  WriteFixedExact(out, totals.time / Number(totals.runs), 9, 2);
-  out.Append(' ');
-  auto runsText = IntegerToText(totals.runs);
-  if (runsText.View().size() < 6) out.AppendBlanks(6 - runsText.View().size());
-  out.Append(runsText.View());
-  out.Append("   ");
-  out.Append(name);
-  return std::string(out.View());
+  return PlainLine(totals, name, false);
 }
 
 std::string Line(LineLayout layout, const GroupTotals& totals, std::string_view name) {
