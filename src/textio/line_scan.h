@@ -4,9 +4,10 @@
 // Two kinds: FindLineStop looks for the first stop from a place, for a line
 // read the general way; MarkMaybeStops marks, once for a whole block that a
 // read request brought, every byte in it that may stop a line, so that most
-// lines are found from two words of marks (text_stream.h). Each comes in a portable scan and, on
-// x86, in SSE2 and (MarkMaybeStops) AVX2. Every scan the target can have is built in every build so
-// that a test holds them equal; the stream takes the widest one the CPU it runs on has
+// lines are found from two words of marks (text_stream.h). Each comes in a
+// portable scan and, on x86, in SSE2 and (MarkMaybeStops) AVX2. Every scan
+// the target can have is built in every build so that a test holds them
+// equal; the stream takes the widest one the CPU it runs on has
 // (ChosenMarkMaybeStops).
 #pragma once
 
