@@ -7,7 +7,6 @@
 #include <system_error>
 
 #include "number/decimal_digits.h"
-#include "run_end/run_end.h"
 
 namespace velta {
 namespace {
@@ -195,10 +194,13 @@ ParsedNumber ParseNumber(std::string_view text) {
   return ParsedNumber{Number(negative ? -magnitude : magnitude), 0};
 }
 
-std::int32_t TruncateToInteger(Number value) {
+std::int32_t TruncateToInteger(Number value, RangeError& error) {
   double v = value.value();
   // Written so that a NaN fails the test as well.
-  if (!(std::fabs(v) < 2147483648.0)) RunError(ErrorIntegerRange, ErrorSite::TruncateToInteger);
+  if (!(std::fabs(v) < 2147483648.0)) [[unlikely]] {
+    KeepFirst(error, RangeError::IntegerTooLarge);
+    return 0;
+  }
   return static_cast<std::int32_t>(v);
 }
 

@@ -41,8 +41,8 @@ struct ParsedNumber {
 ParsedNumber ParseNumber(std::string_view text);
 
 // The value toward zero as a 32-bit integer; a magnitude of 2^31 or more
-// (-2^31 included) stops the run with error 207.
-std::int32_t TruncateToInteger(Number value);
+// (-2^31 included) keeps IntegerTooLarge in error and gives 0.
+std::int32_t TruncateToInteger(Number value, RangeError& error);
 
 // The value toward zero, still a Number. Never fails. The report has no use
 // for it today; the number layer offers it beside TruncateToInteger as the

@@ -26,7 +26,8 @@ KeyTable::KeyTable(std::size_t capacity)
     : capacity_(capacity),
       slotShift_(64 - FirstSlotBits),
       slotMask_((std::size_t{1} << FirstSlotBits) - 1),
-      slots_(new Slot[slotMask_ + 1]()) {}
+      slots_(new (std::nothrow) Slot[slotMask_ + 1]()),
+      blocks_(new (std::nothrow) std::unique_ptr<EntryRoom[]>[capacity / BlockEntries + 1]) {}
 
 KeyEntry* KeyTable::FindOrAdd(OrderedKey key, bool& added) {
   std::uint64_t hash = HashOf(key);
@@ -41,34 +42,48 @@ KeyEntry* KeyTable::FindOrAdd(OrderedKey key, bool& added) {
       }
     } else if (slot.tag == 0) {
       added = true;
-      return AddAt(at, tag, key);
+      return Add(hash, at, key);
     }
   }
 }
 
-KeyEntry* KeyTable::AddAt(std::size_t at, std::uint32_t tag, OrderedKey key) {
-  if (size_ == capacity_) return nullptr;
-  slots_[at] = Slot{tag, static_cast<std::uint32_t>(size_ + 1)};
-  KeyEntry& entry = Append(key);
-  // At most half the slots are used, so a search meets an empty one soon.
-  if (2 * size_ > slotMask_ + 1) Grow();
-  return &entry;
+KeyEntry* KeyTable::Refuse(RecordError why) {
+  refusal_ = why;
+  return nullptr;
 }
 
-KeyEntry& KeyTable::Append(OrderedKey key) {
-  if (size_ % BlockEntries == 0) {
-    blocks_.push_back(std::make_unique_for_overwrite<EntryRoom[]>(BlockEntries));
+// Everything the new key needs is had first, so that a refusal leaves the
+// table as it was: room in its block, and slots enough that at most half are
+// used, so a search meets an empty one soon.
+KeyEntry* KeyTable::Add(std::uint64_t hash, std::size_t at, OrderedKey key) {
+  if (size_ == capacity_) return Refuse(RecordError::TooManyKeys);
+  std::unique_ptr<EntryRoom[]>& block = blocks_[size_ / BlockEntries];
+  if (block == nullptr) {
+    block.reset(new (std::nothrow) EntryRoom[BlockEntries]);
+    if (block == nullptr) return Refuse(RecordError::OutOfMemory);
   }
-  KeyEntry& entry = *new (&blocks_[size_ / BlockEntries][size_ % BlockEntries]) KeyEntry();
+  if (2 * (size_ + 1) > slotMask_ + 1) {
+    if (!Grow()) return Refuse(RecordError::OutOfMemory);
+    at = EmptySlotOf(hash);
+  }
+  slots_[at] = Slot{TagOf(hash), static_cast<std::uint32_t>(size_ + 1)};
+  KeyEntry& entry = *new (&block[size_ % BlockEntries]) KeyEntry();
   ++size_;
   entry.keyHead = key.head;
   entry.keyTail = key.tail;
-  return entry;
+  return &entry;
 }
 
-void KeyTable::Grow() {
+std::size_t KeyTable::EmptySlotOf(std::uint64_t hash) const {
+  std::size_t at = hash >> slotShift_;
+  while (slots_[at].tag != 0) at = (at + 1) & slotMask_;
+  return at;
+}
+
+bool KeyTable::Grow() {
   std::size_t count = 2 * (slotMask_ + 1);
-  std::unique_ptr<Slot[]> larger(new Slot[count]());
+  std::unique_ptr<Slot[]> larger(new (std::nothrow) Slot[count]());
+  if (larger == nullptr) return false;
   --slotShift_;
   for (std::size_t i = 0; i <= slotMask_; ++i) {
     const Slot& slot = slots_[i];
@@ -79,20 +94,22 @@ void KeyTable::Grow() {
   }
   slots_ = std::move(larger);
   slotMask_ = count - 1;
+  return true;
 }
 
-std::vector<std::uint32_t> KeyTable::IndicesInKeyOrder() {
+KeyOrder KeyTable::IndicesInKeyOrder() {
   slots_.reset();
   // Sorted as pairs of words, so that the sort never reaches into the blocks.
-  std::vector<std::pair<std::uint64_t, std::uint64_t>> ranks(size_);
+  KeyOrder order;
+  order.ranks_.reset(new (std::nothrow) std::pair<std::uint64_t, std::uint64_t>[size_]);
+  if (order.ranks_ == nullptr) return order;
+  order.size_ = size_;
   for (std::size_t i = 0; i < size_; ++i) {
     const KeyEntry& entry = At(i);
-    ranks[i] = {entry.keyHead, std::uint64_t{entry.keyTail} << 32 | i};
+    order.ranks_[i] = {entry.keyHead, std::uint64_t{entry.keyTail} << 32 | i};
   }
-  std::sort(ranks.begin(), ranks.end());
-  std::vector<std::uint32_t> indices(size_);
-  for (std::size_t i = 0; i < size_; ++i) indices[i] = static_cast<std::uint32_t>(ranks[i].second);
-  return indices;
+  std::sort(order.ranks_.get(), order.ranks_.get() + size_);
+  return order;
 }
 
 OrderedKey OrderedKeyOfLine(std::string_view line) { return OrderedKeyOf(KeyOf(line)); }

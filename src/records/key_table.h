@@ -9,12 +9,13 @@
 #include <new>
 #include <string_view>
 #include <type_traits>
-#include <vector>
+#include <utility>
 
+#include "records/carried_columns.h"
 #include "records/group_totals.h"
 #include "records/key_order.h"
+#include "records/record_error.h"
 #include "records/record_layout.h"
-#include "run_end/error_site.h"
 
 namespace velta {
 
@@ -28,28 +29,49 @@ inline constexpr std::size_t KeyTableCapacity = 1048576;
 struct KeyEntry {
   std::uint64_t keyHead = 0;
   std::uint32_t keyTail = 0;
-  // The first run-time error its lines raised (0: none); its later lines are
-  // not added, as a run over the sorted log stops there.
-  std::uint16_t errorNumber = 0;
-  ErrorSite errorSite = ErrorSite::OpenConsole;
+  // The first error its lines met; its later lines are not added, as a run
+  // over the sorted log stops there.
+  RecordError firstError = RecordError::None;
   // Columns 14-31 of its first and of its last line, for the summary layout.
-  std::uint8_t firstCarriedLength = 0;
-  std::uint8_t lastCarriedLength = 0;
-  char firstCarried[CarriedLength];
-  char lastCarried[CarriedLength];
+  CarriedColumns firstCarried;
+  CarriedColumns lastCarried;
   GroupTotals totals;
 
   OrderedKey Key() const { return OrderedKey{keyHead, keyTail}; }
 };
 static_assert(sizeof(KeyEntry) <= 96);
 
+// The entry indices of a table in key order, or none when the memory for
+// them could not be had.
+class KeyOrder {
+ public:
+  bool Made() const { return ranks_ != nullptr; }
+  std::size_t Size() const { return size_; }
+  std::uint32_t IndexAt(std::size_t i) const {
+    return static_cast<std::uint32_t>(ranks_[i].second);
+  }
+
+ private:
+  friend class KeyTable;
+  std::unique_ptr<std::pair<std::uint64_t, std::uint64_t>[]> ranks_;
+  std::size_t size_ = 0;
+};
+
+// Every allocation asks for memory without throwing, and a failed one is an
+// answer (OutOfMemory) like a full table, so that low memory ends the run in
+// words rather than in an abort.
 class KeyTable {
  public:
   explicit KeyTable(std::size_t capacity = KeyTableCapacity);
 
+  // False when the first slots could not be had: the table takes no key.
+  bool Ready() const { return slots_ != nullptr && blocks_ != nullptr; }
+
   // The entry of key, made with zero totals when the key is new (added then
-  // says so); nullptr when it is new and capacity keys are already held.
+  // says so); nullptr when it is new and cannot be added, Refusal() telling
+  // why: capacity keys are already held (TooManyKeys), or memory ran out.
   KeyEntry* FindOrAdd(OrderedKey key, bool& added);
+  RecordError Refusal() const { return refusal_; }
 
   std::size_t Size() const { return size_; }
   KeyEntry& At(std::size_t index) {
@@ -59,7 +81,7 @@ class KeyTable {
 
   // The entry indices in key order. The hash slots are released first: the
   // table takes no new key after it.
-  std::vector<std::uint32_t> IndicesInKeyOrder();
+  KeyOrder IndicesInKeyOrder();
 
  private:
   static constexpr std::size_t BlockEntries = 4096;
@@ -76,16 +98,20 @@ class KeyTable {
     std::uint32_t indexPlusOne = 0;
   };
 
-  KeyEntry* AddAt(std::size_t slot, std::uint32_t tag, OrderedKey key);
-  KeyEntry& Append(OrderedKey key);
-  void Grow();
+  KeyEntry* Refuse(RecordError why);
+  KeyEntry* Add(std::uint64_t hash, std::size_t slot, OrderedKey key);
+  std::size_t EmptySlotOf(std::uint64_t hash) const;
+  bool Grow();
 
   std::size_t capacity_;
   std::size_t size_ = 0;
   unsigned slotShift_;  // a hash's top bits pick its first slot
   std::size_t slotMask_;
+  RecordError refusal_ = RecordError::None;
   std::unique_ptr<Slot[]> slots_;
-  std::vector<std::unique_ptr<EntryRoom[]>> blocks_;
+  // Room for every block that capacity keys fill, each allocated when the
+  // first entry goes into it.
+  std::unique_ptr<std::unique_ptr<EntryRoom[]>[]> blocks_;
 };
 
 // The key of a line (its first KeyLength bytes, or all of a shorter line) in

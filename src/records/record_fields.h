@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "number/number.h"
+#include "records/field_decoding.h"
 #include "records/record_layout.h"
 
 namespace velta {
@@ -28,8 +29,9 @@ struct RecordFields {
 // - time: ElapsedSeconds(line);
 // - count: RecordCount(line), with countRefused set when its text is refused;
 // - reads, writes, misc: HexWord at columns 44, 49 and 54 when withIo, else 0.
-// Never fails and accepts any bytes.
-RecordFields DecodeFields(std::string_view line, bool withIo);
+// Never fails and accepts any bytes. Inline in full (below): both passes
+// decode every line, each in its own loop.
+[[gnu::always_inline]] inline RecordFields DecodeFields(std::string_view line, bool withIo);
 
 // The single fields, each decoded by its rule as written. The program calls
 // DecodeFields; these serve a reader of one field and are what the tests hold
@@ -44,15 +46,41 @@ Number ElapsedSeconds(std::string_view line);
 // first, and one that is not a hex digit counts 0. 0..65535.
 Number HexWord(std::string_view line, std::size_t column);
 
-// Columns 14-31 of the line, as far as it reaches: the text a summary line
-// carries unread.
-inline std::string_view CarriedText(std::string_view line) {
-  if (line.size() < CarriedColumn) return {};
-  return line.substr(CarriedColumn - 1, CarriedLength);
-}
+// DecodeFields's countRefused alone, for a line whose fields are not added.
+bool CountTextRefused(std::string_view line);
 
 // 1 for a line of 58 bytes or fewer; otherwise the number ParseNumber reads
 // from columns 59-63 (as far as the line reaches), 0 when it refuses the text.
 Number RecordCount(std::string_view line);
+
+namespace field_decoding {
+
+[[gnu::always_inline]] inline RecordFields DecodeFixedFields(FixedFields fields, bool withIo) {
+  RecordFields decoded;
+  decoded.time = fields.SecondsByIntegers();
+  if (withIo) {
+    decoded.reads = fields.HexWordByPairs(ReadsColumn);
+    decoded.writes = fields.HexWordByPairs(WritesColumn);
+    decoded.misc = fields.HexWordByPairs(MiscColumn);
+  }
+  return decoded;
+}
+
+}  // namespace field_decoding
+
+inline RecordFields DecodeFields(std::string_view line, bool withIo) {
+  using namespace field_decoding;
+  RecordFields decoded = line.size() >= FixedFieldsEnd
+                             ? DecodeFixedFields(FixedFields(line.data()), withIo)
+                             : DecodeShortLine(line, withIo);
+  if (line.size() < CountColumn) {
+    decoded.count = Number(1);
+    return decoded;
+  }
+  ParsedNumber count = CountOfText(CountText(line));
+  decoded.count = count.value;
+  decoded.countRefused = count.errorPosition != 0;
+  return decoded;
+}
 
 }  // namespace velta

@@ -1,13 +1,31 @@
 #include "records/record_traps.h"
 
-#include "textio/input_traps.h"
-#include "textio/text_stream.h"
-
 namespace velta {
 
-// Out of line: both are rare, and the loop that reads lines stays small.
-[[gnu::noinline]] void NoteRefusedCount() { NoteTrap(inputStream, TrapKind::RefusedCount); }
+namespace {
 
-[[gnu::noinline]] void NoteUnsortedGroup() { NoteTrap(inputStream, TrapKind::Unsorted); }
+// The remedies are commands a user can run as shown.
+constexpr TrapWords unsortedWords = {
+    "group whose key sorts below the key before it",
+    "groups whose key sorts below the key before them",
+    "the log is not sorted, and a command whose lines stand apart is reported in several "
+    "groups; sort it with LC_ALL=C sort -s -t '\\0' -k1.1,1.12 or read it with -u"};
+constexpr TrapWords refusedCountWords = {
+    "line with a run count that is not a number", "lines with a run count that is not a number",
+    "such a line counts 0 runs; a blank or tab after the count in columns 59-63 is the usual "
+    "cause"};
+
+}  // namespace
+
+const TrapWords* RecordTrapWords(TrapKind kind) {
+  switch (kind) {
+    case TrapKind::Unsorted:
+      return &unsortedWords;
+    case TrapKind::RefusedCount:
+      return &refusedCountWords;
+    default:
+      return nullptr;
+  }
+}
 
 }  // namespace velta

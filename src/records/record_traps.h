@@ -1,20 +1,16 @@
-// The traps that the records show, noted at the line that inputStream read
-// last: a count text that is refused, and a group whose key sorts below the
-// previous group's key, which tells that the log is not sorted.
+// The traps that the records show: a count text that is refused, and a group
+// whose key sorts below the previous group's key, which tells that the log is
+// not sorted. The records say what a line showed; the driver tallies it on the
+// input's line, and these words explain it at the end of the run.
 #pragma once
 
 #include <string_view>
 
 #include "records/group_name.h"
 #include "records/key_order.h"
+#include "textio/input_traps.h"
 
 namespace velta {
-
-// The line just added counts 0 runs because its count text is refused.
-void NoteRefusedCount();
-
-// The line just read starts a group that sorts below the group before it.
-void NoteUnsortedGroup();
 
 // True when key sorts below previous in the order of OrderedKeyOf, which
 // reads a full key as two words loaded whole.
@@ -23,10 +19,13 @@ inline bool KeySortsBelow(std::string_view key, std::string_view previous) {
 }
 
 // At a group change: previousKey is the name of the group that ended, line
-// the first line of the next one.
-inline void NoteGroupOrder(std::string_view previousKey, std::string_view line) {
-  if (KeySortsBelow(KeyOf(line), previousKey)) [[unlikely]]
-    NoteUnsortedGroup();
+// the first line of the next one. True when that group sorts below it.
+inline bool GroupOutOfOrder(std::string_view previousKey, std::string_view line) {
+  return KeySortsBelow(KeyOf(line), previousKey);
 }
+
+// The words of a trap of the records (Unsorted, RefusedCount); nullptr for
+// another.
+const TrapWords* RecordTrapWords(TrapKind kind);
 
 }  // namespace velta

@@ -1,6 +1,7 @@
 #include "report/exact_line.h"
 
 #include "number/number_text.h"
+#include "records/carried_columns.h"
 #include "records/record_fields.h"
 #include "records/record_layout.h"
 #include "report/time_hex_forms.h"
@@ -28,13 +29,12 @@ void AppendHundredths(TextBuffer& out, std::int32_t hundredths) {
 
 }  // namespace
 
-bool SummaryColumnsWhole(std::string_view name, std::string_view lineText) {
-  return name.size() == KeyLength && lineText.size() >= CarriedEnd - 1;
+bool SummaryColumnsWhole(std::string_view name, std::string_view carried) {
+  return name.size() == KeyLength && CarriedColumns::Whole(carried);
 }
 
 void FormatExactLine(TextBuffer& out, const ExactSegment& segment, std::int32_t lineRuns,
-                     std::string_view name, std::string_view lineText) {
-  std::string_view carried = CarriedText(lineText);
+                     std::string_view name, std::string_view carried) {
   out.Append(name);
   out.AppendBlanks(CarriedColumn - 1 - name.size());
   out.Append(carried);

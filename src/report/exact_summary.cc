@@ -68,12 +68,12 @@ std::optional<std::int64_t> SummaryTimeHundredths(double seconds) {
 // True when the summary layout's truncated averages, read back, give the
 // whole totals: nothing was cut.
 bool SummaryLayoutExact(const GroupTotals& totals, const WholeTotals& whole) {
-  Number runs(totals.runs);
-  std::optional<std::int64_t> hundredths = SummaryTimeHundredths((totals.time / runs).value());
+  std::optional<std::int64_t> hundredths =
+      SummaryTimeHundredths(PerRun(totals.time, totals.runs).value());
   if (!hundredths || *hundredths * whole.runs != whole.sums[0]) return false;
   const Number calls[3] = {totals.reads, totals.writes, totals.misc};
   for (std::size_t k = 0; k < 3; ++k) {
-    double average = std::trunc((calls[k] / runs).value());
+    double average = std::trunc(PerRun(calls[k], totals.runs).value());
     if (!(average >= 0 && average <= MaxLineCalls)) return false;
     if (static_cast<std::int64_t>(average) * whole.runs != whole.sums[k + 1]) return false;
   }

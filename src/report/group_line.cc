@@ -19,11 +19,9 @@ namespace {
 
 // sum / runs. x / 1 is x for every sum (in range, and 0 or above the smallest
 // magnitude): a group of one run, every group of a log of new commands,
-// skips the division. On the 1 GB log of new commands the divisions took 3 %
-// of the wall time of `velta -v | cat` (bench/run.sh -n 11 -b BUILD, BUILD
-// dividing always: the "every line a new command" row's this/other).
+// skips the division (bench/README.md).
 Number Average(Number sum, const GroupTotals& totals) {
-  return totals.runs == 1 ? sum : sum / Number(totals.runs);
+  return totals.runs == 1 ? sum : PerRun(sum, totals.runs);
 }
 
 // Time sum, blank, average time, blank.
@@ -68,22 +66,21 @@ void AppendShort(TextBuffer& out, const GroupTotals& totals, std::int32_t lineRu
 // "**others" is not padded, and the blanks after it stay as many as after a
 // full key.
 void AppendSummary(TextBuffer& out, const GroupTotals& totals, std::int32_t lineRuns,
-                   std::string_view name, std::string_view lineText) {
-  Number runs(totals.runs);
+                   std::string_view name, std::string_view carried) {
   out.Append(name);
   out.AppendBlanks(CarriedColumn - ColumnAfter(KeyColumn, KeyLength));
-  out.Append(CarriedText(lineText));
+  out.Append(carried);
   out.AppendBlanks(TimeColumn - CarriedEnd);
-  FormatTime(out, (totals.time / runs).value());
+  FormatTime(out, PerRun(totals.time, totals.runs).value());
   // Written out rather than looped over an array of the three sums: the loop
   // cost 11 % more instructions on the summary of a log of new commands
   // (velta_loggen --bytes 20M --singles, velta -v -s under callgrind).
   out.AppendBlanks(ReadsColumn - TimeEnd);
-  FormatHex4(out, (totals.reads / runs).value());
+  FormatHex4(out, PerRun(totals.reads, totals.runs).value());
   out.AppendBlanks(WritesColumn - ColumnAfter(ReadsColumn, HexFieldLength));
-  FormatHex4(out, (totals.writes / runs).value());
+  FormatHex4(out, PerRun(totals.writes, totals.runs).value());
   out.AppendBlanks(MiscColumn - ColumnAfter(WritesColumn, HexFieldLength));
-  FormatHex4(out, (totals.misc / runs).value());
+  FormatHex4(out, PerRun(totals.misc, totals.runs).value());
   out.AppendBlanks(CountColumn - ColumnAfter(MiscColumn, HexFieldLength));
   WriteInteger(out, lineRuns, 0);
 }
@@ -118,7 +115,7 @@ namespace {
                                                        const GroupTotals& totals,
                                                        std::int32_t lineRuns,
                                                        std::string_view groupName,
-                                                       std::string_view lineText) {
+                                                       std::string_view carried) {
   switch (layout) {
     case LineLayout::Standard:
       AppendStandard(out, totals, lineRuns, groupName);
@@ -127,7 +124,7 @@ namespace {
       AppendShort(out, totals, lineRuns, groupName);
       break;
     case LineLayout::Summary:
-      AppendSummary(out, totals, lineRuns, groupName, lineText);
+      AppendSummary(out, totals, lineRuns, groupName, carried);
       break;
   }
 }
@@ -143,7 +140,7 @@ namespace {
 // which it does not serve, went from 429 M to 434 M: the caller, with this
 // path inlined, saves more registers for every line.
 void FormatGroupLine(TextBuffer& out, LineLayout layout, const GroupTotals& totals,
-                     std::int32_t lineRuns, std::string_view groupName, std::string_view lineText) {
+                     std::int32_t lineRuns, std::string_view groupName, std::string_view carried) {
   if (layout != LineLayout::Summary) {
     bool withCounts = layout == LineLayout::Standard;
     if (std::optional<OneRunValues> values = OneRunValuesOf(totals, lineRuns, withCounts)) {
@@ -151,7 +148,7 @@ void FormatGroupLine(TextBuffer& out, LineLayout layout, const GroupTotals& tota
       return;
     }
   }
-  AppendGeneralLine(out, layout, totals, lineRuns, groupName, lineText);
+  AppendGeneralLine(out, layout, totals, lineRuns, groupName, carried);
 }
 
 }  // namespace velta

@@ -42,9 +42,9 @@ std::int32_t LineRuns(LineLayout layout, std::int32_t remaining);
 
 // Appends one line of the group without its line end. totals.runs must not
 // be 0; every average divides by it. lineRuns, from LineRuns, is the run count
-// that the line writes. lineText is the line read last; the summary layout
-// carries its columns 14-31.
+// that the line writes. carried is the columns 14-31 (CarriedColumns) of the
+// line read after the group, which the summary layout carries.
 void FormatGroupLine(TextBuffer& out, LineLayout layout, const GroupTotals& totals,
-                     std::int32_t lineRuns, std::string_view groupName, std::string_view lineText);
+                     std::int32_t lineRuns, std::string_view groupName, std::string_view carried);
 
 }  // namespace velta

@@ -1,7 +1,7 @@
-// The error numbers of the program's own checks (the streams' own, 101 and
-// 102, and the exit code on a Ctrl-C are in textio/pending_io.h) and the sites a run can stop at. A
-// site is printed as the location "0000:" + four hex digits, so that a user's error line tells a
-// maintainer which step failed.
+// The run-time error numbers of the program's own checks and the sites a run
+// can stop at (the streams' own numbers, 101 and 102, are the text layer's:
+// textio/pending_io.h). A site is printed as the location "0000:" + four hex
+// digits, so that a user's error line tells a maintainer which step failed.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,8 @@
 namespace velta {
 
 inline constexpr int ErrorDivisionByZero = 200;
+// Memory that the run asked for could not be had (-u's key table).
+inline constexpr int ErrorOutOfMemory = 203;
 inline constexpr int ErrorNumberOverflow = 205;
 inline constexpr int ErrorIntegerRange = 207;
 inline constexpr int ErrorRunsOverflow = 215;
@@ -35,6 +37,14 @@ enum class ErrorSite : std::uint16_t {
   TruncateToInteger = 0x0060,
   RunsSum = 0x0061,
   KeyTableFull = 0x0070,
+  KeyTableMemory = 0x0071,
+  KeyOrderMemory = 0x0072,
+};
+
+// What ends a run with a run-time error: its number and where.
+struct RunFault {
+  int errorNumber;
+  ErrorSite site;
 };
 
 // The 9-character location text of a site, e.g. "0000:0030".

@@ -2,16 +2,14 @@
 
 #include <string_view>
 
+#include "records/record_traps.h"
 #include "textio/input_traps.h"
 #include "textio/interrupt_signal.h"
-#include "textio/process_end.h"
 #include "textio/text_stream.h"
 
 namespace velta {
 
 namespace {
-
-bool deferringRunErrors = false;
 
 char HexDigitChar(unsigned value) { return "0123456789ABCDEF"[value & 0xF]; }
 
@@ -30,28 +28,28 @@ void WriteTrapNotes() {
   for (std::size_t kind = 0; kind < TrapKindCount; ++kind) {
     const TrapTally& tally = traps.Tally(static_cast<TrapKind>(kind));
     if (tally.places == 0) continue;
-    WriteLine(consoleStream,
-              [&](TextBuffer& line) { FormatTrapNote(line, static_cast<TrapKind>(kind), tally); });
+    const TrapWords* words = RecordTrapWords(static_cast<TrapKind>(kind));
+    if (words == nullptr) words = StreamTrapWords(static_cast<TrapKind>(kind));
+    WriteLine(consoleStream, [&](TextBuffer& line) { FormatTrapNote(line, *words, tally); });
     if (pendingIoError != 0) return;
   }
 }
 
-// The run-time error line and the end, whatever scope is alive.
-[[noreturn]] void EndWithRunError(int errorNumber, ErrorSite site) {
+}  // namespace
+
+void EndWithRunError(RunFault fault) {
   WriteOutReport();
   pendingIoError = 0;
   char line[] = "Runtime error NNN at SSSS:LLLL.\r\n";
-  unsigned shown = static_cast<unsigned>(errorNumber) % 1000;
+  unsigned shown = static_cast<unsigned>(fault.errorNumber) % 1000;
   line[14] = static_cast<char>('0' + shown / 100);
   line[15] = static_cast<char>('0' + shown / 10 % 10);
   line[16] = static_cast<char>('0' + shown % 10);
-  FormatLocation(site, line + 21);
+  FormatLocation(fault.site, line + 21);
   WriteBypassingBuffer(std::string_view(line, sizeof line - 1));
   WriteTrapNotes();
-  EndProcess(errorNumber);
+  EndProcess(fault.errorNumber);
 }
-
-}  // namespace
 
 void FormatLocation(ErrorSite site, char out[9]) {
   unsigned value = static_cast<unsigned>(site);
@@ -64,22 +62,14 @@ void EndProgram(int exitCode) {
   WriteOutReport();
   // A Ctrl-C that the final write-out let through ends the run as at a read.
   if (pendingIoError == InterruptPending || InterruptStops(InterruptPoint::Read)) EndOnInterrupt();
-  if (pendingIoError != 0) EndWithRunError(pendingIoError, ErrorSite::FinalWriteOut);
+  if (pendingIoError != 0) EndWithRunError({pendingIoError, ErrorSite::FinalWriteOut});
   WriteTrapNotes();
   EndProcess(exitCode);
 }
 
-DeferRunErrors::DeferRunErrors() { deferringRunErrors = true; }
-DeferRunErrors::~DeferRunErrors() { deferringRunErrors = false; }
-
-void RunError(int errorNumber, ErrorSite site) {
-  if (deferringRunErrors) throw DeferredRunError{errorNumber, site};
-  EndWithRunError(errorNumber, site);
-}
-
 void EndOnPendingStep(ErrorSite site) {
   if (pendingIoError == InterruptPending) EndOnInterrupt();
-  EndWithRunError(pendingIoError, site);
+  EndWithRunError({pendingIoError, site});
 }
 
 }  // namespace velta

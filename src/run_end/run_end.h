@@ -1,14 +1,13 @@
 // The one place where a run ends, in one of three ways: EndProgram at the end
-// of the input (or after the usage text), RunError after a failed step, and
-// the end on a Ctrl-C (EndOnInterrupt, textio/process_end.h). A failed stream
-// step stores its error number in pendingIoError and a Ctrl-C seen by a read
-// or write request stores InterruptPending; the CheckIo after the step ends
-// the run accordingly. Arithmetic failures call RunError at once.
+// of the input (or after the usage text), EndWithRunError after a failed step,
+// and EndOnInterrupt on a Ctrl-C. A failed stream step stores its error number
+// in pendingIoError and a Ctrl-C seen by a read or write request stores
+// InterruptPending (textio/pending_io.h); the CheckIo after the step ends the
+// run accordingly. Every other failure reaches here as a RunFault value.
 #pragma once
 
 #include "run_end/error_site.h"
 #include "textio/pending_io.h"
-#include "textio/process_end.h"
 
 namespace velta {
 
@@ -18,26 +17,8 @@ inline void CheckIo(ErrorSite site);
 // Writes out the buffered report (whole lines: a line joins the bytes waiting
 // only once it is built), then the line "Runtime error NNN at SSSS:LLLL."
 // CR LF straight to standard output, then the notes on the input's traps to
-// the console, and ends the process with errorNumber as exit code. Inside a
-// DeferRunErrors scope it throws a DeferredRunError instead.
-[[noreturn]] void RunError(int errorNumber, ErrorSite site);
-
-// A run-time error of the arithmetic (200, 205, 207, 215) put off for later:
-// a pass over an unsorted log keeps each key's first one and reads on, since
-// a key that sorts before it may still fail.
-struct DeferredRunError {
-  int errorNumber;
-  ErrorSite site;
-};
-
-// While one is alive, RunError throws. A failed stream step is never put off.
-class DeferRunErrors {
- public:
-  DeferRunErrors();
-  ~DeferRunErrors();
-  DeferRunErrors(const DeferRunErrors&) = delete;
-  DeferRunErrors& operator=(const DeferRunErrors&) = delete;
-};
+// the console, and ends the process with the error number as exit code.
+[[noreturn]] void EndWithRunError(RunFault fault);
 
 // Writes out what standard output still holds, then the notes on the input's
 // traps to the console (one line for each kind met, none for a clean log),
@@ -47,8 +28,24 @@ class DeferRunErrors {
 // Ctrl-C, without notes.
 [[noreturn]] void EndProgram(int exitCode);
 
+// A Ctrl-C: writes out the buffered report, which then holds whole lines,
+// and ends the process with exit code 255 and no message, nor notes on the
+// input's traps. Whatever was pending is dropped.
+[[noreturn]] void EndOnInterrupt();
+
 // CheckIo's way out: the end that the pending state calls for.
 [[noreturn]] void EndOnPendingStep(ErrorSite site);
+
+// The one hook on the process end, the last step of every end above. Tests
+// and fuzzers that run the program in-process put in their own; nullptr puts
+// back the default, which ends the process at once (ExitProcessNow). A
+// Ctrl-C that a Windows console handler gives up on ends the process from the
+// handler's thread without it (textio/system_io.h).
+using ProcessEnd = void (*)(int exitCode);
+void SetProcessEnd(ProcessEnd end);
+
+// Ends the process with exitCode through the hook.
+[[noreturn]] void EndProcess(int exitCode);
 
 inline void CheckIo(ErrorSite site) {
   if (pendingIoError != 0) [[unlikely]]

@@ -6,33 +6,19 @@ namespace velta {
 
 namespace {
 
-// What a note says of one kind: the thing counted, once and more than once,
-// and what it does to the report with what to do about it.
-struct TrapWords {
-  std::string_view one;
-  std::string_view many;
-  std::string_view advice;
-};
-
-// Indexed by TrapKind. The remedies are commands a user can run as shown.
-constexpr TrapWords trapWords[TrapKindCount] = {
-    {"group whose key sorts below the key before it",
-     "groups whose key sorts below the key before them",
-     "the log is not sorted, and a command whose lines stand apart is reported in several "
-     "groups; sort it with LC_ALL=C sort -s -t '\\0' -k1.1,1.12 or read it with -u"},
-    {"LF byte without a CR before it", "LF bytes without a CR before them",
-     "only a CR ends a line, so LF line ends make one long line; convert them with "
-     "sed 's/\\r*$/\\r/'"},
-    {"UTF-8 byte-order mark", "UTF-8 byte-order marks",
-     "its 3 bytes start the first key; remove it with sed '1s/^\\xEF\\xBB\\xBF//'"},
-    {"line with a run count that is not a number", "lines with a run count that is not a number",
-     "such a line counts 0 runs; a blank or tab after the count in columns 59-63 is the usual "
-     "cause"},
-    {"line longer than 80 bytes", "lines longer than 80 bytes",
-     "only the first 80 bytes of a line are read"},
-    {"end mark (byte 1A hex) with data after it", "end marks (byte 1A hex) with data after them",
-     "reading stops at an end mark; remove it with tr -d '\\032'"},
-};
+// The remedies are commands a user can run as shown.
+constexpr TrapWords lineFeedWords = {
+    "LF byte without a CR before it", "LF bytes without a CR before them",
+    "only a CR ends a line, so LF line ends make one long line; convert them with "
+    "sed 's/\\r*$/\\r/'"};
+constexpr TrapWords byteOrderMarkWords = {
+    "UTF-8 byte-order mark", "UTF-8 byte-order marks",
+    "its 3 bytes start the first key; remove it with sed '1s/^\\xEF\\xBB\\xBF//'"};
+constexpr TrapWords longLineWords = {"line longer than 80 bytes", "lines longer than 80 bytes",
+                                     "only the first 80 bytes of a line are read"};
+constexpr TrapWords endMarkWords = {"end mark (byte 1A hex) with data after it",
+                                    "end marks (byte 1A hex) with data after them",
+                                    "reading stops at an end mark; remove it with tr -d '\\032'"};
 
 void AppendCount(TextBuffer& out, std::uint64_t value) {
   char digits[20];
@@ -46,8 +32,22 @@ void AppendCount(TextBuffer& out, std::uint64_t value) {
 
 }  // namespace
 
-void FormatTrapNote(TextBuffer& out, TrapKind kind, const TrapTally& tally) {
-  const TrapWords& words = trapWords[static_cast<std::size_t>(kind)];
+const TrapWords* StreamTrapWords(TrapKind kind) {
+  switch (kind) {
+    case TrapKind::LineFeedAlone:
+      return &lineFeedWords;
+    case TrapKind::ByteOrderMark:
+      return &byteOrderMarkWords;
+    case TrapKind::LongLine:
+      return &longLineWords;
+    case TrapKind::DataAfterEndMark:
+      return &endMarkWords;
+    default:
+      return nullptr;
+  }
+}
+
+void FormatTrapNote(TextBuffer& out, const TrapWords& words, const TrapTally& tally) {
   out.Append("velta: ");
   AppendCount(out, tally.places);
   out.Append(' ');

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <string_view>
 
 #include "textio/text_buffer.h"
 
@@ -34,26 +35,28 @@ struct TrapTally {
 
 class InputTraps {
  public:
-  static constexpr std::uint64_t Most = std::numeric_limits<std::uint64_t>::max();
+  static constexpr std::uint64_t LargestCount = std::numeric_limits<std::uint64_t>::max();
 
   // Counts one more line read. True only for the first line, whose start is
   // where a byte-order mark would stand. One add and one compare: a log line
-  // costs no more.
+  // costs no more. Past the largest count the line numbers stay there.
   bool CountLine() {
     if (++lines_ > 1) [[likely]]
       return false;
-    return FirstOrWrapped();
+    if (lines_ == 1) return true;
+    lines_ = LargestCount;
+    return false;
   }
   // The number of the line read last; 0 before the first.
   std::uint64_t Lines() const { return lines_; }
   // The number the next line will have.
-  std::uint64_t NextLine() const { return lines_ == Most ? Most : lines_ + 1; }
+  std::uint64_t NextLine() const { return lines_ == LargestCount ? LargestCount : lines_ + 1; }
 
   // places more of kind, met at line unless it was met before.
   void Note(TrapKind kind, std::uint64_t line, std::uint64_t places = 1) {
     TrapTally& tally = tallies_[static_cast<std::size_t>(kind)];
     if (tally.places == 0) tally.firstLine = line;
-    tally.places = places > Most - tally.places ? Most : tally.places + places;
+    tally.places = places > LargestCount - tally.places ? LargestCount : tally.places + places;
   }
   // places more of kind, met at the line read last.
   void NoteHere(TrapKind kind, std::uint64_t places = 1) { Note(kind, lines_, places); }
@@ -61,20 +64,27 @@ class InputTraps {
   const TrapTally& Tally(TrapKind kind) const { return tallies_[static_cast<std::size_t>(kind)]; }
 
  private:
-  // Past the largest count the line numbers stay there.
-  bool FirstOrWrapped() {
-    if (lines_ != 0) return true;
-    lines_ = Most;
-    return false;
-  }
-
   std::uint64_t lines_ = 0;
   std::array<TrapTally, TrapKindCount> tallies_{};
 };
 
+// What a note says of one kind: the thing counted, once and more than once,
+// and what it does to the report with what to do about it. The words of a
+// trap live with the rule it breaks: the streams' here, the records' in
+// records/record_traps.h.
+struct TrapWords {
+  std::string_view one;
+  std::string_view many;
+  std::string_view advice;
+};
+
+// The words of a trap that the streams find in the bytes (LF line ends, a
+// byte-order mark, a long line, data after an end mark); nullptr for another.
+const TrapWords* StreamTrapWords(TrapKind kind);
+
 // Appends the note on one kind of trap, without a line end, for a tally of
 // at least one place: "velta: " + how many and where the first is + what it
 // does to the report and what to do about it.
-void FormatTrapNote(TextBuffer& out, TrapKind kind, const TrapTally& tally);
+void FormatTrapNote(TextBuffer& out, const TrapWords& words, const TrapTally& tally);
 
 }  // namespace velta

@@ -76,10 +76,12 @@ TEST(AddLogFieldTest, EqualsTheCheckedSumForFieldsOfALine) {
     Number field = draw.Field();
     Number sum = draw.Sum();
     if (draw.OneIn(8) && field.value() >= 0.01) sum = draw.NearNegation(field);
-    Number checked = sum + field;
+    RangeError error = RangeError::None;
+    Number checked = Sum(sum, field, error);
     ASSERT_TRUE(SameNumber(AddLogField(sum, field), checked))
         << std::hexfloat << sum.value() << " + " << field.value();
-    ASSERT_TRUE(SameNumber(AddLogField(field, sum), field + sum));
+    ASSERT_TRUE(SameNumber(AddLogField(field, sum), Sum(field, sum, error)));
+    ASSERT_EQ(error, RangeError::None) << std::hexfloat << sum.value() << " + " << field.value();
   }
 }
 

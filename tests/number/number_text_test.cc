@@ -318,22 +318,19 @@ TEST(TruncateToIntegerTest, DropsTheFractionTowardZero) {
       {2147483647.99, 2147483647},
       {-2147483647.99, -2147483647},
   };
-  for (const Row& row : rows)
-    EXPECT_EQ(TruncateToInteger(Number(row.value)), row.result) << row.value;
+  for (const Row& row : rows) {
+    RangeError error = RangeError::None;
+    EXPECT_EQ(TruncateToInteger(Number(row.value), error), row.result) << row.value;
+    EXPECT_EQ(error, RangeError::None) << row.value;
+  }
 }
 
-TEST(TruncateToIntegerDeathTest, MagnitudeOfTwoToThe31StopsWithError207) {
-  const std::string line = testing::ErrorLinePattern(207, ErrorSite::TruncateToInteger);
+TEST(TruncateToIntegerTest, AMagnitudeOfTwoToThe31IsARangeErrorAndGivesZero) {
   for (double value : {2147483648.0, -2147483648.0, 1e10, -LargestMagnitude,
                        std::numeric_limits<double>::quiet_NaN()}) {
-    EXPECT_EXIT(
-        {
-          testing::ErrorLineToStandardError();
-          TruncateToInteger(Number(value));
-          std::_Exit(0);
-        },
-        ::testing::ExitedWithCode(207), line)
-        << value;
+    RangeError error = RangeError::None;
+    EXPECT_EQ(TruncateToInteger(Number(value), error), 0) << value;
+    EXPECT_EQ(error, RangeError::IntegerTooLarge) << value;
   }
 }
 

@@ -99,45 +99,58 @@ TEST(GroupTotalsTest, FoldAddsOneRunWhateverTheLines) {
   EXPECT_EQ(current.misc.value(), 20);
 }
 
-TEST(GroupTotalsDeathTest, RunsBeyond32BitsStopWithError215) {
-  GroupTotals totals;
-  std::string line = ActivityLine("BIG", "00:00:00.00", "0", "0", "0", "2E9");
-  AccumulateRecord(totals, line, false);  // 2e9 fits
-  EXPECT_EXIT(
-      {
-        testing::ErrorLineToStandardError();
-        AccumulateRecord(totals, line, false);
-      },
-      ::testing::ExitedWithCode(215), testing::ErrorLinePattern(215, ErrorSite::RunsSum));
+// A line whose count, product or run sum leaves a range gives the error of
+// the first step that met it, in the order time, runs, calls.
+TEST(GroupTotalsTest, ALineOutOfRangeGivesTheErrorOfItsFirstFailingStep) {
+  struct Row {
+    const char* count;
+    const char* time;
+    double startTime;  // the group's time sum before the line
+    std::int32_t startRuns;
+    RecordError error;
+  };
+  const Row rows[] = {
+      {"2E9", "00:00:00.00", 0, 0, RecordError::None},
+      {"2E9", "00:00:00.00", 0, 2'000'000'000, RecordError::RunsTooMany},
+      {"-2E9", "00:00:00.00", 0, -2'000'000'000, RecordError::RunsTooMany},
+      {"", "00:00:00.00", 0, 2'147'483'647, RecordError::RunsTooMany},
+      {"3E9", "00:00:00.00", 0, 0, RecordError::IntegerTooLarge},
+      // 2 s times 1E38 runs: beyond the number range before the count is
+      // truncated, which would fail too.
+      {"1E38", "00:00:02.00", 0, 0, RecordError::ProductTooLarge},
+      // The product fits; its sum with the group's time does not.
+      {"9E37", "00:00:01.00", 1e38, 0, RecordError::SumTooLarge},
+  };
+  for (const Row& row : rows) {
+    GroupTotals totals{Number(row.startTime), row.startRuns, Number(0), Number(0), Number(0)};
+    std::string line = ActivityLine("BIG", row.time, "FFFF", "0", "0", row.count);
+    AddedLine added = AccumulateRecord(totals, line, false);
+    EXPECT_EQ(added.error, row.error) << row.count << " after " << row.startRuns;
+    EXPECT_FALSE(added.countRefused) << row.count;
+  }
 }
 
-// A line whose count or product leaves a range stops with the error of the
-// step that met it.
-struct LineErrorCase {
-  const char* count;
-  const char* time;
-  int errorNumber;
-  ErrorSite site;
-};
+TEST(GroupTotalsTest, ARefusedCountIsToldAndAddsNoRun) {
+  GroupTotals totals;
+  AddedLine added =
+      AccumulateRecord(totals, ActivityLine("X", "00:00:01.00", "1", "1", "1", "1 "), false);
+  EXPECT_TRUE(added.countRefused);
+  EXPECT_EQ(added.error, RecordError::None);
+  EXPECT_EQ(totals.runs, 0);
+  EXPECT_TRUE(CountTextRefused(ActivityLine("X", "00:00:01.00", "1", "1", "1", "1 ")));
+  EXPECT_FALSE(CountTextRefused(ActivityLine("X", "00:00:01.00", "1", "1", "1", "  12")));
+  EXPECT_FALSE(CountTextRefused(ActivityLine("X", "00:00:01.00", "1", "1", "1", "")));
+}
 
-TEST(GroupTotalsDeathTest, ACountOrProductOutOfRangeStopsWithItsError) {
-  const LineErrorCase cases[] = {
-      // Beyond the integer range of the run count.
-      {"3E9", "00:00:00.00", 207, ErrorSite::TruncateToInteger},
-      // 2 s times 1E38 runs: beyond the number range.
-      {"1E38", "00:00:02.00", 205, ErrorSite::Multiply},
-  };
-  for (const LineErrorCase& c : cases) {
-    GroupTotals totals;
-    std::string line = ActivityLine("BIG", c.time, "0", "0", "0", c.count);
-    EXPECT_EXIT(
-        {
-          testing::ErrorLineToStandardError();
-          AccumulateRecord(totals, line, false);
-        },
-        ::testing::ExitedWithCode(c.errorNumber), testing::ErrorLinePattern(c.errorNumber, c.site))
-        << c.count;
-  }
+TEST(GroupTotalsTest, FoldingASumBeyondTheRangeIsAnError) {
+  GroupTotals others{Number(LargestMagnitude), 1, Number(0), Number(0), Number(0)};
+  GroupTotals single{Number(LargestMagnitude), 1, Number(0), Number(0), Number(0)};
+  EXPECT_EQ(FoldIntoOthers(others, single), RecordError::SumTooLarge);
+  GroupTotals small{Number(1), 1, Number(2), Number(3), Number(4)};
+  GroupTotals gathered;
+  EXPECT_EQ(FoldIntoOthers(gathered, small), RecordError::None);
+  EXPECT_EQ(gathered.runs, 1);
+  EXPECT_EQ(gathered.misc.value(), 4.0);
 }
 
 }  // namespace

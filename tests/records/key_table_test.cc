@@ -45,6 +45,7 @@ TEST(KeyTable, AFullTableFindsItsKeysAndRefusesANewOne) {
   for (std::string_view key : {"A"sv, "B"sv, "C"sv})
     ASSERT_NE(table.FindOrAdd(OrderedKeyOf(key), added), nullptr);
   EXPECT_EQ(table.FindOrAdd(OrderedKeyOf("D"), added), nullptr);
+  EXPECT_EQ(table.Refusal(), RecordError::TooManyKeys);
   KeyEntry* b = table.FindOrAdd(OrderedKeyOf("B"), added);
   ASSERT_NE(b, nullptr);
   EXPECT_FALSE(added);
@@ -74,7 +75,10 @@ TEST(KeyTable, IndicesComeInKeyOrder) {
     table.FindOrAdd(OrderedKeyOf(key), added);
     if (added) keys.push_back(key);
   }
-  std::vector<std::uint32_t> order = table.IndicesInKeyOrder();
+  KeyOrder keyOrder = table.IndicesInKeyOrder();
+  ASSERT_TRUE(keyOrder.Made());
+  std::vector<std::uint32_t> order;
+  for (std::size_t i = 0; i < keyOrder.Size(); ++i) order.push_back(keyOrder.IndexAt(i));
   ASSERT_EQ(order.size(), keys.size());
   for (std::size_t i = 1; i < order.size(); ++i)
     EXPECT_LT(table.At(order[i - 1]).Key(), table.At(order[i]).Key());

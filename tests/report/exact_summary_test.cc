@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "records/carried_columns.h"
 #include "records/group_name.h"
 #include "report/exact_line.h"
 #include "report/group_line.h"
+#include "report/group_lines.h"
 #include "support/line_builder.h"
 #include "support/plain_line.h"
 
@@ -30,33 +32,17 @@ GroupTotals TotalsOf(const std::vector<std::string>& lines) {
   return totals;
 }
 
-// The lines the program writes for a group under -x, as its driver does.
+// The lines the program writes for a group under -x.
 std::vector<std::string> ExactLines(const GroupTotals& group, std::string_view name,
                                     std::string_view lineText, ExactShape* shape = nullptr) {
-  ExactSummary plan = PlanExactSummary(group, SummaryColumnsWhole(name, lineText));
-  if (shape) *shape = plan.shape;
+  std::string_view carried = CarriedColumns::In(lineText);
+  if (shape) *shape = PlanExactSummary(group, SummaryColumnsWhole(name, carried)).shape;
   std::vector<std::string> lines;
-  auto writeRuns = [&](std::int32_t runs, auto format) {
-    do {
-      std::int32_t lineRuns = LineRuns(LineLayout::Summary, runs);
-      TextBuffer out;
-      format(out, lineRuns);
-      lines.emplace_back(out.View());
-      runs -= lineRuns;
-    } while (runs != 0);
-  };
-  if (plan.shape != ExactShape::Segments) {
-    writeRuns(group.runs, [&](TextBuffer& out, std::int32_t lineRuns) {
-      FormatGroupLine(out, LineLayout::Summary, group, lineRuns, name, lineText);
-    });
-    return lines;
-  }
-  for (std::size_t s = 0; s < plan.segmentCount; ++s) {
-    const ExactSegment& segment = plan.segments[s];
-    writeRuns(segment.runs, [&](TextBuffer& out, std::int32_t lineRuns) {
-      FormatExactLine(out, segment, lineRuns, name, lineText);
-    });
-  }
+  ForEachExactLine(FinishedGroup{group, name, carried}, [&lines](const auto& format) {
+    TextBuffer out;
+    format(out);
+    lines.emplace_back(out.View());
+  });
   return lines;
 }
 
@@ -163,7 +149,8 @@ TEST(ExactSummaryTest, ALosslessGroupIsWrittenAsTheSummaryLayoutWritesIt) {
   ASSERT_EQ(lines.size(), 2u);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     TextBuffer out;
-    FormatGroupLine(out, LineLayout::Summary, group, i == 0 ? 99999 : 50002, Name, NextLine);
+    FormatGroupLine(out, LineLayout::Summary, group, i == 0 ? 99999 : 50002, Name,
+                    CarriedColumns::In(NextLine));
     EXPECT_EQ(lines[i], out.View());
   }
 }

@@ -38,15 +38,14 @@ std::string Integer(std::int32_t value, std::size_t width) {
 // The standard line (withCounts) or the short one as the layout defines it,
 // every number by a plain path.
 std::string PlainLine(const GroupTotals& totals, std::string_view name, bool withCounts) {
-  Number runs(totals.runs);
   TextBuffer out;
   WriteFixedExact(out, totals.time, 10, 1);
   out.Append(' ');
-  WriteFixedExact(out, totals.time / runs, 9, 2);
+  WriteFixedExact(out, PerRun(totals.time, totals.runs), 9, 2);
   out.Append(' ');
   if (withCounts) {
     for (Number sum : {totals.reads, totals.writes, totals.misc}) {
-      WriteFixedExact(out, sum / runs, 7, 0);
+      WriteFixedExact(out, PerRun(sum, totals.runs), 7, 0);
       out.Append(' ');
     }
   }
@@ -70,6 +69,14 @@ std::string Line(LineLayout layout, const GroupTotals& totals, std::string_view 
   TextBuffer out;
   FormatGroupLine(out, layout, totals, totals.runs, name, "");
   return std::string(out.View());
+}
+
+// value * count as a weighted line adds it; such products stay in range.
+Number Times(Number value, Number count) {
+  RangeError error = RangeError::None;
+  Number product = Product(value, count, error);
+  EXPECT_EQ(error, RangeError::None);
+  return product;
 }
 
 // Groups of one run at the edges of the line written from a log line's
@@ -111,10 +118,11 @@ TEST(GroupLinePathsTest, OneRunGroupsMatchTheLineOfThePlainPaths) {
       {"the time after the largest", timeOnly(Number(LargestDigitSeconds + 1.0)), false, false},
       {"a time past a line's hundredths", timeOnly(Number(1.005)), false, false},
       {"a line of 1.5 runs",
-       oneRun(TimeOfParts(3, 3) * counted, Number(3) * counted, Number(0), Number(0)), false,
-       false},
+       oneRun(Times(TimeOfParts(3, 3), counted), Times(Number(3), counted), Number(0), Number(0)),
+       false, false},
       {"a line of 1.5 runs whose values are whole",
-       oneRun(TimeOfParts(3, 0) * counted, Number(2) * counted, Number(0), Number(0)), true, true},
+       oneRun(Times(TimeOfParts(3, 0), counted), Times(Number(2), counted), Number(0), Number(0)),
+       true, true},
       {"two runs", {TimeOfParts(12, 25), 2, Number(2), Number(2), Number(2)}, false, false},
       {"minus one run", {TimeOfParts(12, 25), -1, Number(2), Number(2), Number(2)}, false, false},
   };

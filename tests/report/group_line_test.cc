@@ -5,13 +5,15 @@
 #include <cstdint>
 #include <string>
 
+#include "records/carried_columns.h"
+
 namespace velta {
 namespace {
 
 std::string Line(LineLayout layout, const GroupTotals& totals, std::string_view name,
                  std::string_view lineText = "") {
   TextBuffer out;
-  FormatGroupLine(out, layout, totals, totals.runs, name, lineText);
+  FormatGroupLine(out, layout, totals, totals.runs, name, CarriedColumns::In(lineText));
   return std::string(out.View());
 }
 
@@ -88,7 +90,7 @@ TEST(GroupLineTest, SummaryLinesHoldAtMostFiveCharactersOfRuns) {
 TEST(GroupLineTest, ASummaryLineAveragesOverTheWholeGroup) {
   const GroupTotals big{Number(250000), 200000, Number(2000000), Number(0), Number(200000)};
   TextBuffer out;
-  FormatGroupLine(out, LineLayout::Summary, big, 99999, EditName, NextLine);
+  FormatGroupLine(out, LineLayout::Summary, big, 99999, EditName, CarriedColumns::In(NextLine));
   EXPECT_EQ(out.View(), "EDIT         ABCDEFGHIJKLMNOPQR00:00:01.25 000A 0000 0001 99999");
 }
 

@@ -11,7 +11,7 @@ namespace {
 
 std::string Note(TrapKind kind, std::uint64_t places, std::uint64_t firstLine) {
   TextBuffer line;
-  FormatTrapNote(line, kind, TrapTally{places, firstLine});
+  FormatTrapNote(line, *StreamTrapWords(kind), TrapTally{places, firstLine});
   return std::string(line.View());
 }
 
@@ -27,7 +27,8 @@ TEST(InputTrapsTest, OnePlaceAndManyReadAsAPersonCounts) {
 }
 
 TEST(InputTrapsTest, TheLargestCountsAreWrittenWhole) {
-  std::string note = Note(TrapKind::LineFeedAlone, InputTraps::Most, InputTraps::Most);
+  std::string note =
+      Note(TrapKind::LineFeedAlone, InputTraps::LargestCount, InputTraps::LargestCount);
   EXPECT_EQ(note.substr(0, 27), "velta: 18446744073709551615");
   EXPECT_NE(note.find(", the first at line 18446744073709551615: "), std::string::npos);
 }
@@ -44,8 +45,8 @@ TEST(InputTrapsTest, TheFirstLineStaysAndPlacesStopAtTheLargest) {
   traps.Note(TrapKind::RefusedCount, 9, 5);
   EXPECT_EQ(traps.Tally(TrapKind::RefusedCount).places, 6u);
   EXPECT_EQ(traps.Tally(TrapKind::RefusedCount).firstLine, 3u);
-  traps.Note(TrapKind::RefusedCount, 10, InputTraps::Most);
-  EXPECT_EQ(traps.Tally(TrapKind::RefusedCount).places, InputTraps::Most);
+  traps.Note(TrapKind::RefusedCount, 10, InputTraps::LargestCount);
+  EXPECT_EQ(traps.Tally(TrapKind::RefusedCount).places, InputTraps::LargestCount);
   EXPECT_EQ(traps.Tally(TrapKind::Unsorted).places, 0u);
 }
 

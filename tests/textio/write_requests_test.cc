@@ -117,7 +117,7 @@ Outcome RunAt(Place place, HandleKind kind, std::vector<Reply> script, int inter
       case Place::FinalOut:
         EndProgram(0);
       case Place::ErrorLine:
-        RunError(ErrorNumberOverflow, ErrorSite::Add);
+        EndWithRunError({ErrorNumberOverflow, ErrorSite::Add});
     }
   } catch (const RunEnded& ended) {
     outcome.exitCode = ended.exitCode;

@@ -1,6 +1,4 @@
-#include "textio/process_end.h"
-
-#include "textio/pending_io.h"
+#include "run_end/run_end.h"
 #include "textio/system_io.h"
 #include "textio/text_stream.h"
 
