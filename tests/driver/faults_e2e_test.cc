@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "report/headings.h"
 #include "support/child_run.h"
 #include "support/group_rows.h"
 
@@ -39,6 +40,42 @@ std::string FeedLines(long first, long n) {
   return lines;
 }
 constexpr std::size_t FeedReportLine = 44;
+
+// A line of 90 bytes of one run, which the console names, then n distinct
+// twelve-byte keys, one line each.
+std::string LongLineThenKeys(std::size_t n) {
+  std::string input = std::string(58, 'L') + "    1" + std::string(27, 'L') + "\r\n";
+  input.reserve(input.size() + n * 14);
+  for (std::size_t i = 0; i < n; ++i) {
+    std::string key = "K";
+    for (std::size_t v = i, d = 0; d < 11; ++d, v /= 26) key += static_cast<char>('A' + v % 26);
+    input += key + "\r\n";
+  }
+  return input;
+}
+
+// Address space for the program and a few MiB of key table, not for 400,000
+// keys.
+void LimitAddressSpace() {
+  struct rlimit limit = {32u << 20, 32u << 20};
+  setrlimit(RLIMIT_AS, &limit);
+}
+
+std::string ShortHeadings() {
+  std::string text;
+  for (std::string_view line : HeadingLines(true)) (text += line) += "\r\n";
+  return text;
+}
+
+// The sanitizers reserve more address space at the start than any limit
+// that would still let the table fill up.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool AddressSpaceCanBeLimited = false;
+#elif defined(__has_feature)
+constexpr bool AddressSpaceCanBeLimited = !__has_feature(address_sanitizer);
+#else
+constexpr bool AddressSpaceCanBeLimited = true;
+#endif
 
 void LimitFileSize(rlim_t bytes) {
   struct rlimit limit = {bytes, bytes};
@@ -274,12 +311,25 @@ const FaultCase FaultTable[] = {
      .console = BannerLine,
      // The default action: A's buffered line is lost with the process.
      .expect = {Expect::Exactly, ""}},
+    // The key table cannot grow: the headings written, the error line, and the
+    // notes on the input after it, as after every run-time error.
+    {.name = "OutOfMemoryUnderUnsortedInput",
+     .args = {"-u", "-i"},
+     .input = LongLineThenKeys(AddressSpaceCanBeLimited ? 400'000 : 0),
+     .inChild = LimitAddressSpace,
+     .exitCode = 203,
+     .console = BannerLine +
+                "velta: 1 line longer than 80 bytes, at line 1: only the first 80 bytes of a "
+                "line are read\r\n",
+     .expect = {Expect::Exactly, ShortHeadings() + "Runtime error 203 at 0000:0071.\r\n"}},
 };
 
 class FaultsE2eTest : public ::testing::TestWithParam<FaultCase> {};
 
 TEST_P(FaultsE2eTest, ExitCodeConsoleAndExactlyWhatStdoutHolds) {
   const FaultCase& c = GetParam();
+  if (std::string_view(c.name) == "OutOfMemoryUnderUnsortedInput" && !AddressSpaceCanBeLimited)
+    GTEST_SKIP() << "the sanitizers' shadow memory does not fit an address space limit";
   Outcome got = c.signal == 0 ? RunRedirected(c) : RunFedAndSignalled(c);
   if (c.reportSize >= 0) {
     ASSERT_EQ(got.report.size(), static_cast<std::size_t>(c.reportSize));
