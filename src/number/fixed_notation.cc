@@ -80,23 +80,9 @@ bool ScaleIntoRangeByProduct(double m, ScaledValue& scaled) {
   return true;
 }
 
-// The last value scaled, and its scaling: a group of one run shows its time
-// twice, as the sum and as the average, and scales it once. On a log of new
-// commands (velta_loggen --bytes 20M --singles, velta -v under callgrind)
-// that saved 4 % of the instructions; since most such groups are written from
-// their line's integers (report/one_run_line.h), 0.2 % (215.5 M without,
-// 215.1 M with).
-struct LastScaling {
-  double m = 0;  // never asked for: m > 0
-  ScaledValue scaled{};
-};
-thread_local LastScaling last;
-
 ScaledValue ScaleIntoRange(double m) {
-  if (m == last.m) return last.scaled;
   ScaledValue scaled;
   if (!ScaleIntoRangeByProduct(m, scaled)) scaled = ScaleIntoRangeExactly(m);
-  last = LastScaling{m, scaled};
   return scaled;
 }
 

@@ -101,9 +101,8 @@ IntegerText IntegerToText(std::int32_t value) {
 }
 
 void WriteInteger(TextBuffer& out, std::int32_t value, std::size_t width) {
-  // A single digit, as the run count of nearly every line, is stored alone. On
-  // a log of new commands (velta_loggen --bytes 20M --singles, velta -v under
-  // callgrind) that saves 4.6 % of the instructions.
+  // A single digit, as the run count of nearly every line, is stored alone
+  // (bench/README.md).
   if (value >= 0 && value < 10) {
     *out.ExtendAligned(1, width) = static_cast<char>('0' + value);
     return;

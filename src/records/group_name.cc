@@ -14,9 +14,7 @@ void GroupName::Assign(std::string_view text) {
 }
 
 // A full key, as nearly every line has, is compared as one 8-byte and one
-// 4-byte word instead of through a call to memcmp: with memcmp, `velta -v` on
-// the generated 1 GB log took 1.13 times as long (bench/run.sh -b BUILD, with
-// BUILD's velta the memcmp version: the 1 GB row's this/other, inverted).
+// 4-byte word instead of through a call to memcmp (bench/README.md).
 bool ContinuesGroup(std::string_view line, const GroupName& name) {
   std::string_view key = KeyOf(line);
   std::string_view text = name.View();

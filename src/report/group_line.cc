@@ -72,9 +72,8 @@ void AppendSummary(TextBuffer& out, const GroupTotals& totals, std::int32_t line
   out.Append(carried);
   out.AppendBlanks(TimeColumn - CarriedEnd);
   FormatTime(out, PerRun(totals.time, totals.runs).value());
-  // Written out rather than looped over an array of the three sums: the loop
-  // cost 11 % more instructions on the summary of a log of new commands
-  // (velta_loggen --bytes 20M --singles, velta -v -s under callgrind).
+  // Written out rather than looped over an array of the three sums, which
+  // costs more instructions on every summary line (bench/README.md).
   out.AppendBlanks(ReadsColumn - TimeEnd);
   FormatHex4(out, PerRun(totals.reads, totals.runs).value());
   out.AppendBlanks(WritesColumn - ColumnAfter(ReadsColumn, HexFieldLength));
@@ -108,9 +107,7 @@ std::int32_t LineRuns(LineLayout layout, std::int32_t remaining) {
 namespace {
 
 // Flattened: the formatters are inlined into the line, where their widths and
-// decimals are constants. On a log of new commands (velta_loggen --bytes 20M
-// --singles, velta -v under valgrind --tool=callgrind) that is 393 M
-// instructions without, 325 M with (-i: 263 M, 222 M; -s: 454 M, 429 M).
+// decimals are constants (bench/README.md).
 [[gnu::flatten, gnu::noinline]] void AppendGeneralLine(TextBuffer& out, LineLayout layout,
                                                        const GroupTotals& totals,
                                                        std::int32_t lineRuns,
@@ -132,13 +129,9 @@ namespace {
 }  // namespace
 
 // A group of one run whose values are a log line's own, as nearly every group
-// of a log of new commands, is written from the line's integers. The general
-// line stays out of line, so that this path saves none of the registers it
-// needs. On a log of new commands (velta_loggen --bytes 20M --singles, velta
-// -v under callgrind) that is 331 M instructions with every line written by
-// the general line, 215 M with (-i: 229 M, 145 M). The summary layout (-s),
-// which it does not serve, went from 429 M to 434 M: the caller, with this
-// path inlined, saves more registers for every line.
+// of a log of new commands, is written from the line's integers
+// (bench/README.md). The general line stays out of line, so that this path
+// saves none of the registers it needs.
 void FormatGroupLine(TextBuffer& out, LineLayout layout, const GroupTotals& totals,
                      std::int32_t lineRuns, std::string_view groupName, std::string_view carried) {
   if (layout != LineLayout::Summary) {
