@@ -153,6 +153,17 @@ TEST(InputTrapsE2eTest, EachKindWritesOneNoteAfterTheReport) {
        NoteLine("1 group whose key sorts below the key before it, at line 2",
                 testing::UnsortedAdvice),
        207},
+      // -u reads on past a key's error, as a key that sorts before it may fail
+      // first: every line it reads is counted for the notes, the lines of the
+      // failed key too.
+      {"-u: refused counts after a key's error",
+       CountLine("A", "  3E9") + "\r\n" + CountLine("A", "1 ") + "\r\n" + CountLine("B", "1 ") +
+           "\r\n" + CountLine("A", "1 ") + "\r\n",
+       {"-u", "-v"},
+       "Runtime error 207 at 0000:0060.\r\n",
+       NoteLine("3 lines with a run count that is not a number, the first at line 2",
+                testing::RefusedCountAdvice),
+       207},
       // The usage text: no input is read, whatever it holds.
       {"a bad option", "a\nb\r\n", {"-q"}, "", "", 0},
   };
