@@ -13,7 +13,7 @@
 // bytes) and again with standard input a packet socket that hands over the
 // same bytes a few at a time. The two runs must give the same report, console
 // and exit code, so any dependence on where a read request ends shows up.
-// Each run must end through EndProgram or RunError with an exit code this
+// Each run must end through EndProgram or EndWithRunError with an exit code this
 // program can give, and leave standard output as whole report lines followed
 // by at most the run-time error line, and the console as the banner followed
 // by the usage text or by notes on the input's traps. The note on data after

@@ -12,7 +12,7 @@ inline constexpr const char* Banner = VELTA_BANNER;  // from CMakeLists.txt
 // Runs the whole program on the standard streams, which OpenStandardStreams
 // has opened, in run, which is fresh (as a RunState is made) and stays alive
 // to the process end. Never returns: the run ends through EndProgram or
-// RunError.
+// EndWithRunError.
 [[noreturn]] void RunReport(RunState& run, int argc, const char* const* argv);
 
 }  // namespace velta

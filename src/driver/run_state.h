@@ -30,8 +30,6 @@ struct RunState {
   // Given to inputStream and outputStream for the run.
   char inputBuffer[StreamBufferSize];
   char outputBuffer[StreamBufferSize];
-
-  std::string_view LineText() const { return line; }
 };
 
 }  // namespace velta

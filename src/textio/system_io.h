@@ -53,7 +53,7 @@ bool MeansFileFull(int error);
 // How the process meets what happens to it: Ctrl-C (and on Windows
 // Ctrl-Break) is counted in interruptCount (textio/interrupt_signal.h)
 // instead of ending the process, and on Windows a request that no cancel
-// cuts short ends the run from the handler's thread (EndOnInterrupt); a pipe
+// cuts short ends the run from the handler's thread as every Ctrl-C does; a pipe
 // whose reader has gone and a file past its size limit fail their request
 // with an error number instead of a signal; a device failure fails its
 // request at once instead of asking.
