@@ -180,9 +180,9 @@ void CheckTimeFromDigits(std::uint32_t hundredths, int runs) {
   std::snprintf(digits, sizeof digits, "%02u:%02u:%02u.%02u", hundredths / 360000,
                 hundredths / 6000 % 60, hundredths / 100 % 60, hundredths % 100);
   const velta::Number seconds = velta::DecodeFields(LineWithTime(digits), false).time;
-  const velta::Number count(runs);
   // As a group of one line with this count gives its average.
-  const double average = ((seconds * count) / count).value();
+  velta::RangeError error = velta::RangeError::None;
+  const double average = PerRun(Product(seconds, velta::Number(runs), error), runs).value();
   velta::TextBuffer out;
   velta::FormatTime(out, average);
   long long shown = HundredthsOf(out.View());
