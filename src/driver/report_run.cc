@@ -138,12 +138,12 @@ void WriteOthers(RunState& run) {
 }
 
 void ReadNextLine(RunState& run, ErrorSite site) {
-  run.line = ReadLine(inputStream, run.lineBytes, LineCapacity);
+  run.line = inputStream.ReadLine(run.lineBytes, LineCapacity);
   CheckIo(site);
 }
 
 bool InputAtEnd(ErrorSite site) {
-  bool atEnd = AtEnd(inputStream);
+  bool atEnd = inputStream.AtEnd();
   CheckIo(site);
   return atEnd;
 }
@@ -151,9 +151,9 @@ bool InputAtEnd(ErrorSite site) {
 void StartUp(RunState& run, int argc, const char* const* argv) {
   OpenConsole(consoleStream);
   CheckIo(ErrorSite::OpenConsole);
-  SetStreamBuffer(outputStream, run.outputBuffer, StreamBufferSize);
+  outputStream.UseBuffer(run.outputBuffer, StreamBufferSize);
   CheckIo(ErrorSite::SetOutputBuffer);
-  SetStreamBuffer(inputStream, run.inputBuffer, StreamBufferSize);
+  inputStream.UseBuffer(run.inputBuffer, StreamBufferSize);
   CheckIo(ErrorSite::SetInputBuffer);
   WriteConsoleLine(Banner, ErrorSite::Banner);
   ParseOptions(run.options, argc, argv);

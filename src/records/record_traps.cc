@@ -6,8 +6,8 @@
 namespace velta {
 
 // Out of line: both are rare, and the loop that reads lines stays small.
-[[gnu::noinline]] void NoteRefusedCount() { NoteTrap(inputStream, TrapKind::RefusedCount); }
+[[gnu::noinline]] void NoteRefusedCount() { inputStream.NoteTrap(TrapKind::RefusedCount); }
 
-[[gnu::noinline]] void NoteUnsortedGroup() { NoteTrap(inputStream, TrapKind::Unsorted); }
+[[gnu::noinline]] void NoteUnsortedGroup() { inputStream.NoteTrap(TrapKind::Unsorted); }
 
 }  // namespace velta

@@ -21,7 +21,7 @@ std::uint64_t portable_scan::MarksOfBytes(const char* bytes, std::size_t count) 
   return bits;
 }
 
-void portable_scan::MarkMaybeStops(const char* bytes, std::size_t size, std::uint64_t* words) {
+void portable_scan::MarkPossibleStops(const char* bytes, std::size_t size, std::uint64_t* words) {
   std::size_t whole = size / MarkWordBits;
   for (std::size_t w = 0; w < whole; ++w) words[w] = MarksOfBytes(bytes + w * MarkWordBits, 64);
   words[whole] = MarksOfBytes(bytes + whole * MarkWordBits, size % MarkWordBits);
@@ -58,7 +58,7 @@ const char* sse2_scan::FindLineStop(const char* from, const char* end) {
   return portable_scan::FindLineStop(from, end);
 }
 
-void sse2_scan::MarkMaybeStops(const char* bytes, std::size_t size, std::uint64_t* words) {
+void sse2_scan::MarkPossibleStops(const char* bytes, std::size_t size, std::uint64_t* words) {
   std::size_t whole = size / MarkWordBits;
   for (std::size_t w = 0; w < whole; ++w) {
     const char* p = bytes + w * MarkWordBits;
@@ -70,14 +70,14 @@ void sse2_scan::MarkMaybeStops(const char* bytes, std::size_t size, std::uint64_
 
 #endif
 
-MarkMaybeStopsFunction ChosenMarkMaybeStops() {
+MarkPossibleStopsFunction WidestMarkPossibleStops() {
 #if defined(VELTA_AVX2_LINE_SCAN)
-  if (avx2_scan::CpuHasAvx2()) return avx2_scan::MarkMaybeStops;
+  if (avx2_scan::CpuHasAvx2()) return avx2_scan::MarkPossibleStops;
 #endif
 #if defined(VELTA_SSE2_LINE_SCAN)
-  return sse2_scan::MarkMaybeStops;
+  return sse2_scan::MarkPossibleStops;
 #else
-  return portable_scan::MarkMaybeStops;
+  return portable_scan::MarkPossibleStops;
 #endif
 }
 

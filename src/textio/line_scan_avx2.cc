@@ -19,8 +19,8 @@ namespace {
 
 }  // namespace
 
-[[gnu::target("avx2")]] void avx2_scan::MarkMaybeStops(const char* bytes, std::size_t size,
-                                                       std::uint64_t* words) {
+[[gnu::target("avx2")]] void avx2_scan::MarkPossibleStops(const char* bytes, std::size_t size,
+                                                          std::uint64_t* words) {
   std::size_t whole = size / MarkWordBits;
   for (std::size_t w = 0; w < whole; ++w) {
     const char* p = bytes + w * MarkWordBits;

@@ -21,15 +21,15 @@ using testing::ScratchFile;
 std::vector<std::string> ReadAllLines(const std::string& bytes, std::size_t bufferSize,
                                       std::size_t capacity) {
   SystemHandle file = ScratchFile(bytes);
-  TextStream stream;
-  AttachStream(stream, file, StreamMode::Input);
+  InputStream stream;
+  stream.Attach(file);
   std::vector<char> storage(bufferSize);
-  SetStreamBuffer(stream, storage.data(), storage.size());
+  stream.UseBuffer(storage.data(), storage.size());
   std::vector<std::string> lines;
   char text[256];
   do {
-    lines.emplace_back(ReadLine(stream, text, capacity));
-  } while (!AtEnd(stream));
+    lines.emplace_back(stream.ReadLine(text, capacity));
+  } while (!stream.AtEnd());
   CloseScratchFile(file);
   return lines;
 }
@@ -76,14 +76,14 @@ TEST(TextStreamTest, LinesAreTheSameWhateverTheBufferSize) {
 
 TEST(TextStreamTest, AtEndDoesNotPassOverAnEmptyLastLine) {
   SystemHandle file = ScratchFile("abc\r\n\r\n");
-  TextStream stream;
-  AttachStream(stream, file, StreamMode::Input);
+  InputStream stream;
+  stream.Attach(file);
   char text[80];
-  EXPECT_EQ(ReadLine(stream, text, 80).size(), 3u);
-  EXPECT_FALSE(AtEnd(stream));
-  EXPECT_EQ(ReadLine(stream, text, 80).size(), 0u);
-  EXPECT_TRUE(AtEnd(stream));
-  EXPECT_TRUE(AtEnd(stream));  // a later look asks again and still finds the end
+  EXPECT_EQ(stream.ReadLine(text, 80).size(), 3u);
+  EXPECT_FALSE(stream.AtEnd());
+  EXPECT_EQ(stream.ReadLine(text, 80).size(), 0u);
+  EXPECT_TRUE(stream.AtEnd());
+  EXPECT_TRUE(stream.AtEnd());  // a later look asks again and still finds the end
   CloseScratchFile(file);
 }
 
@@ -115,11 +115,11 @@ struct Written {
 // formatted by appends of at most 7 bytes (as the report's fields are).
 Written WrittenThrough(std::size_t bufferSize, const std::vector<std::string>& lines) {
   SystemHandle file = ScratchFile();
-  TextStream stream;
-  AttachStream(stream, file, StreamMode::Output);
+  OutputStream stream;
+  stream.Attach(file);
   EXPECT_FALSE(stream.WritesOutEachLine());
   std::vector<char> storage(bufferSize);
-  SetStreamBuffer(stream, storage.data(), storage.size());
+  stream.UseBuffer(storage.data(), storage.size());
   Written written;
   for (const std::string& line : lines) {
     WriteLine(stream, [&line](TextBuffer& text) {
@@ -127,7 +127,7 @@ Written WrittenThrough(std::size_t bufferSize, const std::vector<std::string>& l
     });
     written.sizes.push_back(testing::ScratchFileSize(file));
   }
-  WriteOut(stream);
+  stream.WriteOut();
   written.bytes = testing::ScratchFileBytes(file);
   CloseScratchFile(file);
   return written;
@@ -197,13 +197,13 @@ struct TrapsCase {
 // request ends, in the quick path of a line as across buffers.
 TrapTally TallyAfterReading(const std::string& bytes, std::size_t bufferSize, TrapKind kind) {
   SystemHandle file = ScratchFile(bytes);
-  TextStream stream;
-  AttachStream(stream, file, StreamMode::Input);
+  InputStream stream;
+  stream.Attach(file);
   std::vector<char> storage(bufferSize);
-  SetStreamBuffer(stream, storage.data(), storage.size());
+  stream.UseBuffer(storage.data(), storage.size());
   char text[80];
-  do ReadLine(stream, text, 80);
-  while (!AtEnd(stream));
+  do stream.ReadLine(text, 80);
+  while (!stream.AtEnd());
   CloseScratchFile(file);
   return stream.Traps().Tally(kind);
 }
