@@ -26,7 +26,8 @@ class BlockMarks {
   bool Held() const { return held_; }
 
   // The first marked place from from, which is at most the block's size: for
-  // a log line, one of the 64 places from there, found in two words.
+  // a log line, one of the 64 places from there, found in two words. Shifted
+  // as one 128-bit value, a double-word shift (bench/README.md).
   std::size_t FirstFrom(std::size_t from) const {
     std::size_t word = from / 64;
     unsigned shift = from % 64;

@@ -56,14 +56,12 @@ bool InputStream::ReadBlock() {
 
 // A line that may cross the end of the buffer: each stretch of it up to a
 // stop or the buffer's end is kept as far as capacity allows and passed over
-// beyond that, with a new read request wherever the buffer runs dry. Out of
-// line, so that ReadLine stays small where lines are read (bench/README.md).
-// Every line with an LF, a tab or another control byte, or longer than
-// capacity, comes this way, so the traps of such lines are counted here
-// only: no stretch holds a CR, so each of its LF bytes is one that no CR
-// comes right before.
-[[gnu::noinline]] std::string_view InputStream::ReadLineByStretches(char* text,
-                                                                    std::size_t capacity) {
+// beyond that, with a new read request wherever the buffer runs dry. Every
+// line with an LF, a tab or another control byte, or longer than capacity,
+// comes this way, so the traps of such lines are counted here only: no
+// stretch holds a CR, so each of its LF bytes is one that no CR comes right
+// before.
+std::string_view InputStream::ReadLineByStretches(char* text, std::size_t capacity) {
   if (pendingIoError != 0) return {};
   bool firstLine = traps_.CountLine();
   std::size_t length = 0;
@@ -112,7 +110,8 @@ bool InputStream::AtEnd() {
 }
 
 // Once, at the first end mark that AtEnd meets. The mark stands in the line
-// a read stopped at, or else at the start of the next line.
+// a read stopped at, or else at the start of the next line. Out of line, so
+// that AtEnd, asked after every line, stays small (bench/README.md).
 [[gnu::noinline]] void InputStream::NoteDataAfterEndMark() {
   if (endMarkChecked_) return;
   endMarkChecked_ = true;

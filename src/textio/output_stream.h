@@ -35,7 +35,8 @@ class OutputStream {
 
   // The two halves of WriteLine. StartLine gives where the line is built:
   // the buffer's free room when it holds TextBuffer::Capacity bytes and the
-  // line end, else apart. EndLine ends the line built there.
+  // line end, else apart. EndLine ends the line built there. Both inline,
+  // where report lines are written (bench/README.md).
   char* StartLine(char* apart);
   void EndLine(std::string_view line);
 
