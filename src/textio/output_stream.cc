@@ -8,14 +8,14 @@
 
 namespace velta {
 
-void OutputStream::Attach(SystemHandle handle, WriteOutEachLine eachLine) {
+void OutputStream::Attach(SystemHandle handle, LineEndWriteOut atLineEnd) {
   handle_ = handle;
   open_ = true;
   UseBuffer(openingBuffer_, OpeningBufferSize);
   // A terminal shows each line as it ends. Any other device, /dev/null
   // included, takes whole buffers like a file or pipe.
   HandleKind kind = requestSeam.kindOf(handle);
-  everyLine_ = eachLine == WriteOutEachLine::Always || kind == HandleKind::Terminal;
+  everyLine_ = atLineEnd == LineEndWriteOut::Always || kind == HandleKind::Terminal;
   regularFile_ = kind == HandleKind::File;
 }
 

@@ -19,7 +19,7 @@
 namespace velta {
 
 // Where the buffer is written out at every line end rather than when full.
-enum class WriteOutEachLine {
+enum class LineEndWriteOut {
   OnTerminal,  // on a terminal only; anything else, /dev/null included, takes whole buffers
   Always,      // whatever the handle, as the console is
 };
@@ -27,7 +27,7 @@ enum class WriteOutEachLine {
 class OutputStream {
  public:
   // Writes to handle through a 128-byte opening buffer.
-  void Attach(SystemHandle handle, WriteOutEachLine eachLine = WriteOutEachLine::OnTerminal);
+  void Attach(SystemHandle handle, LineEndWriteOut atLineEnd = LineEndWriteOut::OnTerminal);
   // Writes nothing until attached again.
   void Close() { open_ = false; }
   // Makes storage the buffer; whatever the old buffer held is dropped.

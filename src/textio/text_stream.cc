@@ -24,7 +24,7 @@ void OpenConsole(OutputStream& stream) {
     stream.Close();
     return;
   }
-  stream.Attach(console, WriteOutEachLine::Always);
+  stream.Attach(console, LineEndWriteOut::Always);
 }
 
 void ResetStreamsForTesting() {
