@@ -42,7 +42,7 @@ __m128i StopBytes(__m128i bytes) {
   return _mm_or_si128(cr, mark);
 }
 
-std::uint64_t MaybeStopBits(const char* p) {
+std::uint64_t PossibleStopBits(const char* p) {
   __m128i kept = _mm_and_si128(LoadSixteen(p), _mm_set1_epi8(static_cast<char>(0xE8)));
   return BitsOfBytes(_mm_cmpeq_epi8(kept, _mm_set1_epi8(0x08)));
 }
@@ -62,8 +62,8 @@ void sse2_scan::MarkPossibleStops(const char* bytes, std::size_t size, std::uint
   std::size_t whole = size / MarkWordBits;
   for (std::size_t w = 0; w < whole; ++w) {
     const char* p = bytes + w * MarkWordBits;
-    words[w] = MaybeStopBits(p) | MaybeStopBits(p + 16) << 16 | MaybeStopBits(p + 32) << 32 |
-               MaybeStopBits(p + 48) << 48;
+    words[w] = PossibleStopBits(p) | PossibleStopBits(p + 16) << 16 |
+               PossibleStopBits(p + 32) << 32 | PossibleStopBits(p + 48) << 48;
   }
   words[whole] = portable_scan::MarksOfBytes(bytes + whole * MarkWordBits, size % MarkWordBits);
 }

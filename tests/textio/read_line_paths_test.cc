@@ -1,5 +1,5 @@
 // ReadLine finds most lines from the marks of a whole block and reads them in
-// place; the rest it reads the general way. The scans come portable, in SSE2
+// place; the rest it reads stretch by stretch. The scans come portable, in SSE2
 // and in AVX2, every one the target can have built in every build. Here the
 // lines ReadLine yields are held to a plain byte-by-byte reading of the
 // rules, over random inputs full of CR, LF, tabs, end marks, long lines and
