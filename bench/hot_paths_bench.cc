@@ -68,11 +68,11 @@ void BM_ReadLine(benchmark::State& state) {
   std::int64_t lines = 0;
   for (auto _ : state) {
     lseek(fd, 0, SEEK_SET);
-    velta::TextStream stream;
-    velta::AttachStream(stream, fd, velta::StreamMode::Input);
-    velta::SetStreamBuffer(stream, storage.data(), storage.size());
-    while (!velta::AtEnd(stream)) {
-      benchmark::DoNotOptimize(velta::ReadLine(stream, text, velta::LineCapacity));
+    velta::InputStream stream;
+    stream.Attach(fd);
+    stream.UseBuffer(storage.data(), storage.size());
+    while (!stream.AtEnd()) {
+      benchmark::DoNotOptimize(stream.ReadLine(text, velta::LineCapacity));
       ++lines;
     }
   }
@@ -84,16 +84,16 @@ BENCHMARK(BM_ReadLine);
 
 // The marks of one full input block, by each scan: 0 portable, 1 SSE2,
 // 2 AVX2 (skipped where the build or the CPU has none).
-void BM_MarkMaybeStops(benchmark::State& state) {
-  velta::MarkMaybeStopsFunction mark = velta::portable_scan::MarkMaybeStops;
+void BM_MarkPossibleStops(benchmark::State& state) {
+  velta::MarkPossibleStopsFunction mark = velta::portable_scan::MarkPossibleStops;
 #if defined(VELTA_SSE2_LINE_SCAN)
-  if (state.range(0) == 1) mark = velta::sse2_scan::MarkMaybeStops;
+  if (state.range(0) == 1) mark = velta::sse2_scan::MarkPossibleStops;
 #endif
 #if defined(VELTA_AVX2_LINE_SCAN)
   if (state.range(0) == 2 && velta::avx2_scan::CpuHasAvx2())
-    mark = velta::avx2_scan::MarkMaybeStops;
+    mark = velta::avx2_scan::MarkPossibleStops;
 #endif
-  if (state.range(0) != 0 && mark == velta::portable_scan::MarkMaybeStops) {
+  if (state.range(0) != 0 && mark == velta::portable_scan::MarkPossibleStops) {
     state.SkipWithError("this build or CPU has no such scan");
     return;
   }
@@ -106,7 +106,7 @@ void BM_MarkMaybeStops(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * log.size()));
 }
-BENCHMARK(BM_MarkMaybeStops)->Arg(0)->Arg(1)->Arg(2)->ArgName("scan");
+BENCHMARK(BM_MarkPossibleStops)->Arg(0)->Arg(1)->Arg(2)->ArgName("scan");
 
 // Decoding one line's fields alone.
 void BM_DecodeFields(benchmark::State& state) {

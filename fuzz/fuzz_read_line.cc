@@ -54,14 +54,14 @@ void CheckLines(std::string_view data, std::size_t bufferSize, std::size_t capac
   velta::testing::PlainReading expected = velta::testing::PlainReader(data, capacity).ReadAll();
   int fd = MemoryFileOf(data);
   velta::pendingIoError = 0;
-  velta::TextStream stream;
-  velta::AttachStream(stream, fd, velta::StreamMode::Input);
+  velta::InputStream stream;
+  stream.Attach(fd);
   std::vector<char> storage(bufferSize);
-  velta::SetStreamBuffer(stream, storage.data(), storage.size());
+  stream.UseBuffer(storage.data(), storage.size());
   std::vector<char> text(capacity);
   std::size_t n = 0;
-  while (!velta::AtEnd(stream)) {
-    std::string_view line = velta::ReadLine(stream, text.data(), capacity);
+  while (!stream.AtEnd()) {
+    std::string_view line = stream.ReadLine(text.data(), capacity);
     if (n >= expected.lines.size() || line != expected.lines[n]) Fail("a line differs");
     ++n;
   }
@@ -86,7 +86,7 @@ std::vector<std::uint64_t> PlainMarks(std::string_view bytes) {
   return words;
 }
 
-void CheckMarks(std::string_view data, velta::MarkMaybeStopsFunction mark) {
+void CheckMarks(std::string_view data, velta::MarkPossibleStopsFunction mark) {
   std::vector<char> block(data.begin(), data.end());
   std::vector<std::uint64_t> words(data.size() / 64 + 1);
   mark(block.data(), block.size(), words.data());
@@ -103,12 +103,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   std::size_t bufferSize = (buffer & 0x80) != 0 ? velta::StreamBufferSize : (buffer & 0x7F) + 1u;
   std::size_t capacity = kept < 128 ? 80 : (kept & 0x3F) + 1u;
   CheckLines(data, bufferSize, capacity);
-  CheckMarks(data, velta::portable_scan::MarkMaybeStops);
+  CheckMarks(data, velta::portable_scan::MarkPossibleStops);
 #if defined(VELTA_SSE2_LINE_SCAN)
-  CheckMarks(data, velta::sse2_scan::MarkMaybeStops);
+  CheckMarks(data, velta::sse2_scan::MarkPossibleStops);
 #endif
 #if defined(VELTA_AVX2_LINE_SCAN)
-  if (velta::avx2_scan::CpuHasAvx2()) CheckMarks(data, velta::avx2_scan::MarkMaybeStops);
+  if (velta::avx2_scan::CpuHasAvx2()) CheckMarks(data, velta::avx2_scan::MarkPossibleStops);
 #endif
   return 0;
 }

@@ -56,9 +56,9 @@ void WriteHeadings(const Options& options) {
 void StartUp(RunState& run, int argc, const char* const* argv) {
   OpenConsole(consoleStream);
   CheckIo(ErrorSite::OpenConsole);
-  SetStreamBuffer(outputStream, run.outputBuffer, StreamBufferSize);
+  outputStream.UseBuffer(run.outputBuffer, StreamBufferSize);
   CheckIo(ErrorSite::SetOutputBuffer);
-  SetStreamBuffer(inputStream, run.inputBuffer, StreamBufferSize);
+  inputStream.UseBuffer(run.inputBuffer, StreamBufferSize);
   CheckIo(ErrorSite::SetInputBuffer);
   WriteConsoleLine(Banner, ErrorSite::Banner);
   ParseOptions(run.options, argc, argv);
@@ -66,12 +66,12 @@ void StartUp(RunState& run, int argc, const char* const* argv) {
 }
 
 void ReadNextLine(RunState& run, ErrorSite site) {
-  run.line = ReadLine(inputStream, run.lineBytes, LineCapacity);
+  run.line = inputStream.ReadLine(run.lineBytes, LineCapacity);
   CheckIo(site);
 }
 
 bool InputAtEnd(ErrorSite site) {
-  bool atEnd = AtEnd(inputStream);
+  bool atEnd = inputStream.AtEnd();
   CheckIo(site);
   return atEnd;
 }
@@ -122,10 +122,10 @@ void WriteOthers(RunState& run, GroupWriting writing, std::string_view carried) 
 
 // The traps a line showed, on the input's line read last.
 [[gnu::noinline]] void NoteLineTraps(const AddedLine& added) {
-  if (added.countRefused) NoteTrap(inputStream, TrapKind::RefusedCount);
+  if (added.countRefused) inputStream.NoteTrap(TrapKind::RefusedCount);
 }
 
-[[gnu::noinline]] void NoteUnsortedGroup() { NoteTrap(inputStream, TrapKind::Unsorted); }
+[[gnu::noinline]] void NoteUnsortedGroup() { inputStream.NoteTrap(TrapKind::Unsorted); }
 
 // The sorted pass: consecutive lines with the same key form a group, written
 // as soon as the first line of the next group has been read, whose columns
@@ -171,7 +171,7 @@ KeyEntry& EntryOfLine(KeyTable& table, std::string_view line, bool keepCarried) 
 // A line of a key that an earlier line failed is not added, as the sorted
 // pass stops at that line; its traps are noted all the same.
 [[gnu::noinline]] void NoteTrapsOfFailedKey(std::string_view line) {
-  if (CountTextRefused(line)) NoteTrap(inputStream, TrapKind::RefusedCount);
+  if (CountTextRefused(line)) inputStream.NoteTrap(TrapKind::RefusedCount);
 }
 
 // Adds the line to its key's entry. An error is kept as the key's first and

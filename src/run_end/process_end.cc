@@ -19,7 +19,7 @@ void EndProcess(int exitCode) {
 
 void EndOnInterrupt() {
   pendingIoError = 0;
-  WriteOut(outputStream);
+  outputStream.WriteOut();
   EndProcess(ExitInterrupted);
 }
 

@@ -17,7 +17,7 @@ char HexDigitChar(unsigned value) { return "0123456789ABCDEF"[value & 0xF]; }
 // failure of this write-out is left in pendingIoError for the caller.
 void WriteOutReport() {
   pendingIoError = 0;
-  WriteOut(outputStream);
+  outputStream.WriteOut();
 }
 
 // One console line for each kind of trap that the input showed, after the

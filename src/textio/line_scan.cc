@@ -21,7 +21,7 @@ std::uint64_t portable_scan::MarksOfBytes(const char* bytes, std::size_t count) 
   return bits;
 }
 
-void portable_scan::MarkMaybeStops(const char* bytes, std::size_t size, std::uint64_t* words) {
+void portable_scan::MarkPossibleStops(const char* bytes, std::size_t size, std::uint64_t* words) {
   std::size_t whole = size / MarkWordBits;
   for (std::size_t w = 0; w < whole; ++w) words[w] = MarksOfBytes(bytes + w * MarkWordBits, 64);
   words[whole] = MarksOfBytes(bytes + whole * MarkWordBits, size % MarkWordBits);
@@ -42,7 +42,7 @@ __m128i StopBytes(__m128i bytes) {
   return _mm_or_si128(cr, mark);
 }
 
-std::uint64_t MaybeStopBits(const char* p) {
+std::uint64_t PossibleStopBits(const char* p) {
   __m128i kept = _mm_and_si128(LoadSixteen(p), _mm_set1_epi8(static_cast<char>(0xE8)));
   return BitsOfBytes(_mm_cmpeq_epi8(kept, _mm_set1_epi8(0x08)));
 }
@@ -58,26 +58,26 @@ const char* sse2_scan::FindLineStop(const char* from, const char* end) {
   return portable_scan::FindLineStop(from, end);
 }
 
-void sse2_scan::MarkMaybeStops(const char* bytes, std::size_t size, std::uint64_t* words) {
+void sse2_scan::MarkPossibleStops(const char* bytes, std::size_t size, std::uint64_t* words) {
   std::size_t whole = size / MarkWordBits;
   for (std::size_t w = 0; w < whole; ++w) {
     const char* p = bytes + w * MarkWordBits;
-    words[w] = MaybeStopBits(p) | MaybeStopBits(p + 16) << 16 | MaybeStopBits(p + 32) << 32 |
-               MaybeStopBits(p + 48) << 48;
+    words[w] = PossibleStopBits(p) | PossibleStopBits(p + 16) << 16 |
+               PossibleStopBits(p + 32) << 32 | PossibleStopBits(p + 48) << 48;
   }
   words[whole] = portable_scan::MarksOfBytes(bytes + whole * MarkWordBits, size % MarkWordBits);
 }
 
 #endif
 
-MarkMaybeStopsFunction ChosenMarkMaybeStops() {
+MarkPossibleStopsFunction WidestMarkPossibleStops() {
 #if defined(VELTA_AVX2_LINE_SCAN)
-  if (avx2_scan::CpuHasAvx2()) return avx2_scan::MarkMaybeStops;
+  if (avx2_scan::CpuHasAvx2()) return avx2_scan::MarkPossibleStops;
 #endif
 #if defined(VELTA_SSE2_LINE_SCAN)
-  return sse2_scan::MarkMaybeStops;
+  return sse2_scan::MarkPossibleStops;
 #else
-  return portable_scan::MarkMaybeStops;
+  return portable_scan::MarkPossibleStops;
 #endif
 }
 

@@ -2,13 +2,13 @@
 // stream's line reading and the tests that hold them to a plain search.
 //
 // Two kinds: FindLineStop looks for the first stop from a place, for a line
-// read the general way; MarkMaybeStops marks, once for a whole block that a
+// read stretch by stretch; MarkPossibleStops marks, once for a whole block that a
 // read request brought, every byte in it that may stop a line, so that most
-// lines are found from two words of marks (text_stream.h). Each comes in a
-// portable scan and, on x86, in SSE2 and (MarkMaybeStops) AVX2. Every scan
+// lines are found from two words of marks (block_marks.h). Each comes in a
+// portable scan and, on x86, in SSE2 and (MarkPossibleStops) AVX2. Every scan
 // the target can have is built in every build so that a test holds them
 // equal; the stream takes the widest one the CPU it runs on has
-// (ChosenMarkMaybeStops).
+// (WidestMarkPossibleStops).
 #pragma once
 
 #include <cstddef>
@@ -25,7 +25,7 @@
 
 namespace velta {
 
-// The bytes MarkMaybeStops marks: those whose bits 7, 6, 5 and 3 are 0, 0, 0
+// The bytes MarkPossibleStops marks: those whose bits 7, 6, 5 and 3 are 0, 0, 0
 // and 1, as both CR (0D) and the end mark (1A) are. One test where two
 // would do: the other fourteen (LF and tab among them) are told apart where
 // a mark is met, which is after a line's last byte in a log of CR LF lines.
@@ -38,12 +38,12 @@ inline constexpr std::size_t MarkWordBits = 64;
 //
 // FindLineStop(from, end): the first CR or end mark in [from, end), or end.
 //
-// MarkMaybeStops(bytes, size, words): sets words[0] to words[size / 64], a bit
+// MarkPossibleStops(bytes, size, words): sets words[0] to words[size / 64], a bit
 // for each byte of [0, size) that MayStopLine, every other bit 0.
 
 namespace portable_scan {
 const char* FindLineStop(const char* from, const char* end);
-void MarkMaybeStops(const char* bytes, std::size_t size, std::uint64_t* words);
+void MarkPossibleStops(const char* bytes, std::size_t size, std::uint64_t* words);
 // The marks of count bytes (at most 64), the first in bit 0: also the tail
 // of a block for the wider scans, whose loads could cross its buffer's end.
 std::uint64_t MarksOfBytes(const char* bytes, std::size_t count);
@@ -52,14 +52,14 @@ std::uint64_t MarksOfBytes(const char* bytes, std::size_t count);
 #if defined(VELTA_SSE2_LINE_SCAN)
 namespace sse2_scan {
 const char* FindLineStop(const char* from, const char* end);
-void MarkMaybeStops(const char* bytes, std::size_t size, std::uint64_t* words);
+void MarkPossibleStops(const char* bytes, std::size_t size, std::uint64_t* words);
 }  // namespace sse2_scan
 #endif
 
 #if defined(VELTA_AVX2_LINE_SCAN)
 namespace avx2_scan {
 // Only where the CPU has AVX2 (CpuHasAvx2).
-void MarkMaybeStops(const char* bytes, std::size_t size, std::uint64_t* words);
+void MarkPossibleStops(const char* bytes, std::size_t size, std::uint64_t* words);
 bool CpuHasAvx2();
 }  // namespace avx2_scan
 #endif
@@ -71,10 +71,10 @@ using sse2_scan::FindLineStop;
 using portable_scan::FindLineStop;
 #endif
 
-using MarkMaybeStopsFunction = void (*)(const char*, std::size_t, std::uint64_t*);
+using MarkPossibleStopsFunction = void (*)(const char*, std::size_t, std::uint64_t*);
 
-// The widest MarkMaybeStops this CPU runs: AVX2 where it has it, else SSE2
+// The widest MarkPossibleStops this CPU runs: AVX2 where it has it, else SSE2
 // where the target has it, else the portable one.
-MarkMaybeStopsFunction ChosenMarkMaybeStops();
+MarkPossibleStopsFunction WidestMarkPossibleStops();
 
 }  // namespace velta

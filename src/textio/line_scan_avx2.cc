@@ -10,7 +10,7 @@ namespace velta {
 
 namespace {
 
-[[gnu::target("avx2")]] std::uint64_t MaybeStopBits(const char* p) {
+[[gnu::target("avx2")]] std::uint64_t PossibleStopBits(const char* p) {
   __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
   __m256i kept = _mm256_and_si256(bytes, _mm256_set1_epi8(static_cast<char>(0xE8)));
   return static_cast<std::uint32_t>(
@@ -19,12 +19,12 @@ namespace {
 
 }  // namespace
 
-[[gnu::target("avx2")]] void avx2_scan::MarkMaybeStops(const char* bytes, std::size_t size,
-                                                       std::uint64_t* words) {
+[[gnu::target("avx2")]] void avx2_scan::MarkPossibleStops(const char* bytes, std::size_t size,
+                                                          std::uint64_t* words) {
   std::size_t whole = size / MarkWordBits;
   for (std::size_t w = 0; w < whole; ++w) {
     const char* p = bytes + w * MarkWordBits;
-    words[w] = MaybeStopBits(p) | MaybeStopBits(p + 32) << 32;
+    words[w] = PossibleStopBits(p) | PossibleStopBits(p + 32) << 32;
   }
   words[whole] = portable_scan::MarksOfBytes(bytes + whole * MarkWordBits, size % MarkWordBits);
 }

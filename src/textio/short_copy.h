@@ -9,7 +9,7 @@ namespace velta {
 // Copies size bytes with fixed-size moves, the last one overlapping the one
 // before. A memcpy whose size the compiler knows to be at most 80 becomes
 // rep movsq, which is slow to start; one whose size it does not know is a
-// call into the C library.
+// call into the C library (bench/README.md).
 inline void CopyShort(char* to, const char* from, std::size_t size) {
   if (size >= 16) {
     for (std::size_t i = 0; i + 16 < size; i += 16) std::memcpy(to + i, from + i, 16);

@@ -18,7 +18,7 @@ namespace {
 // out and the process ends with 255 and no message.
 [[noreturn]] void EndFromHandler() {
   pendingIoError = 0;
-  WriteOut(outputStream);
+  outputStream.WriteOut();
   ExitProcessNow(ExitInterrupted);
 }
 

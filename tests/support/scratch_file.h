@@ -1,4 +1,4 @@
-// A file of the test's own that a TextStream can be put on, and its bytes
+// A file of the test's own that a stream can be put on, and its bytes
 // read back: a memory file on POSIX, a temporary file on Windows.
 #pragma once
 

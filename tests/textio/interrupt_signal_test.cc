@@ -46,12 +46,12 @@ TEST(InterruptSignalTest, AReadAfterACtrlCMakesNoRequestAndLeavesItPending) {
     ResetStreamsForTesting();
     for (int i = 0; i < count; ++i) CountInterrupt();
     SystemHandle file = testing::ScratchFile("abc\r\n");
-    TextStream stream;
-    AttachStream(stream, file, StreamMode::Input);
+    InputStream stream;
+    stream.Attach(file);
     char text[80];
-    EXPECT_EQ(ReadLine(stream, text, 80).size(), count == 0 ? 3u : 0u) << count;
+    EXPECT_EQ(stream.ReadLine(text, 80).size(), count == 0 ? 3u : 0u) << count;
     EXPECT_EQ(pendingIoError, count == 0 ? 0 : InterruptPending) << count;
-    EXPECT_EQ(AtEnd(stream), count == 0) << count;
+    EXPECT_EQ(stream.AtEnd(), count == 0) << count;
     testing::CloseScratchFile(file);
   }
   ResetStreamsForTesting();

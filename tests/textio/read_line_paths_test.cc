@@ -1,5 +1,5 @@
 // ReadLine finds most lines from the marks of a whole block and reads them in
-// place; the rest it reads the general way. The scans come portable, in SSE2
+// place; the rest it reads stretch by stretch. The scans come portable, in SSE2
 // and in AVX2, every one the target can have built in every build. Here the
 // lines ReadLine yields are held to a plain byte-by-byte reading of the
 // rules, over random inputs full of CR, LF, tabs, end marks, long lines and
@@ -38,13 +38,13 @@ struct StreamReading {
 
 StreamReading StreamRead(const std::string& data, std::size_t bufferSize) {
   SystemHandle file = testing::ScratchFile(data);
-  TextStream stream;
-  AttachStream(stream, file, StreamMode::Input);
+  InputStream stream;
+  stream.Attach(file);
   std::vector<char> storage(bufferSize);
-  SetStreamBuffer(stream, storage.data(), storage.size());
+  stream.UseBuffer(storage.data(), storage.size());
   StreamReading reading;
   char text[Capacity];
-  while (!AtEnd(stream)) reading.lines.emplace_back(ReadLine(stream, text, Capacity));
+  while (!stream.AtEnd()) reading.lines.emplace_back(stream.ReadLine(text, Capacity));
   EXPECT_EQ(pendingIoError, 0);
   testing::CloseScratchFile(file);
   reading.traps = stream.Traps();
@@ -106,18 +106,18 @@ TEST(ReadLinePathsTest, LinesAndTrapsAreThoseOfAPlainByteByByteReading) {
 struct LineScan {
   const char* name;
   const char* (*findLineStop)(const char*, const char*);
-  MarkMaybeStopsFunction markMaybeStops;
+  MarkPossibleStopsFunction markPossibleStops;
 };
 
 std::vector<LineScan> Scans() {
   std::vector<LineScan> scans = {
-      {"portable", portable_scan::FindLineStop, portable_scan::MarkMaybeStops}};
+      {"portable", portable_scan::FindLineStop, portable_scan::MarkPossibleStops}};
 #if defined(VELTA_SSE2_LINE_SCAN)
-  scans.push_back({"SSE2", sse2_scan::FindLineStop, sse2_scan::MarkMaybeStops});
+  scans.push_back({"SSE2", sse2_scan::FindLineStop, sse2_scan::MarkPossibleStops});
 #endif
 #if defined(VELTA_AVX2_LINE_SCAN)
   if (avx2_scan::CpuHasAvx2()) {
-    scans.push_back({"AVX2", sse2_scan::FindLineStop, avx2_scan::MarkMaybeStops});
+    scans.push_back({"AVX2", sse2_scan::FindLineStop, avx2_scan::MarkPossibleStops});
   } else {
     std::printf("[ NOTE     ] this CPU has no AVX2: the AVX2 scan is built but not run\n");
   }
@@ -147,7 +147,7 @@ std::vector<std::uint64_t> ScanMarks(const LineScan& scan, const std::string& by
   constexpr std::uint64_t Guard = 0x5A5A5A5A5A5A5A5Aull;
   std::vector<std::uint64_t> words(bytes.size() / 64 + 2, Guard);
   std::vector<char> block(bytes.begin(), bytes.end());
-  scan.markMaybeStops(block.data(), block.size(), words.data());
+  scan.markPossibleStops(block.data(), block.size(), words.data());
   EXPECT_EQ(words.back(), Guard);
   words.pop_back();
   return words;

@@ -22,13 +22,13 @@ namespace {
 
 TEST(TextStreamTest, AFailedReadIsLeftPending) {
   int fd = open("/", O_RDONLY | O_DIRECTORY);
-  TextStream stream;
-  AttachStream(stream, fd, StreamMode::Input);
+  InputStream stream;
+  stream.Attach(fd);
   char text[80];
   pendingIoError = 0;
-  EXPECT_EQ(ReadLine(stream, text, 80).size(), 0u);
+  EXPECT_EQ(stream.ReadLine(text, 80).size(), 0u);
   EXPECT_EQ(pendingIoError, EISDIR);
-  EXPECT_FALSE(AtEnd(stream));  // nothing is looked at while an error is pending
+  EXPECT_FALSE(stream.AtEnd());  // nothing is looked at while an error is pending
   pendingIoError = 0;
   close(fd);
 }
@@ -43,11 +43,11 @@ TEST(TextStreamTest, APipeTellsOfDataAfterTheEndMarkOnlyWhenItCameWithIt) {
                                           "B"
                                         : "A\r\n\x1A";
     ASSERT_EQ(write(fds[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-    TextStream stream;
-    AttachStream(stream, fds[0], StreamMode::Input);
+    InputStream stream;
+    stream.Attach(fds[0]);
     char text[80];
-    EXPECT_EQ(ReadLine(stream, text, 80).size(), 1u);
-    EXPECT_TRUE(AtEnd(stream));  // with the write end open: it must not wait
+    EXPECT_EQ(stream.ReadLine(text, 80).size(), 1u);
+    EXPECT_TRUE(stream.AtEnd());  // with the write end open: it must not wait
     EXPECT_EQ(stream.Traps().Tally(TrapKind::DataAfterEndMark).places, dataWithTheMark ? 1u : 0u);
     close(fds[0]);
     close(fds[1]);
@@ -69,10 +69,10 @@ TEST(TextStreamTest, OnlyATerminalIsWrittenOutAtEachLineEnd) {
   ASSERT_EQ(tcsetattr(terminal, TCSANOW, &raw), 0);
   int devNull = open("/dev/null", O_WRONLY);
   for (int fd : {terminal, devNull}) {
-    TextStream stream;
-    AttachStream(stream, fd, StreamMode::Output);
+    OutputStream stream;
+    stream.Attach(fd);
     std::vector<char> storage(StreamBufferSize);
-    SetStreamBuffer(stream, storage.data(), storage.size());
+    stream.UseBuffer(storage.data(), storage.size());
     bool isTerminal = fd == terminal;
     EXPECT_EQ(stream.WritesOutEachLine(), isTerminal);
     WriteLine(stream, "abc");
@@ -97,7 +97,7 @@ TEST(TextStreamTest, TheConsoleIsWrittenOutAtEachLineEnd) {
   int saved = dup(STDERR_FILENO);
   int file = testing::MemoryFile("console");
   dup2(file, STDERR_FILENO);
-  TextStream console;
+  OutputStream console;
   OpenConsole(console);
   WriteLine(console, "banner");
   EXPECT_EQ(console.BytesWaiting(), 0u);
@@ -109,11 +109,11 @@ TEST(TextStreamTest, TheConsoleIsWrittenOutAtEachLineEnd) {
 
 TEST(TextStreamTest, AFailedWriteIsLeftPendingAndLaterWritesAddNothing) {
   int fd = open("/dev/full", O_WRONLY);
-  TextStream stream;
-  AttachStream(stream, fd, StreamMode::Output);
+  OutputStream stream;
+  stream.Attach(fd);
   pendingIoError = 0;
   WriteLine(stream, "abc");
-  WriteOut(stream);
+  stream.WriteOut();
   EXPECT_EQ(pendingIoError, ENOSPC);
   WriteLine(stream, "more");
   EXPECT_EQ(stream.BytesWaiting(), 0u);

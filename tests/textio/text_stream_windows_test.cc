@@ -19,24 +19,24 @@ SystemHandle AsSystemHandle(HANDLE handle) { return reinterpret_cast<SystemHandl
 
 TEST(TextStreamWindowsTest, AFailedReadIsLeftPending) {
   HANDLE file = testing::TemporaryFile("", GENERIC_WRITE);
-  TextStream stream;
-  AttachStream(stream, AsSystemHandle(file), StreamMode::Input);
+  InputStream stream;
+  stream.Attach(AsSystemHandle(file));
   char text[80];
   pendingIoError = 0;
-  EXPECT_EQ(ReadLine(stream, text, 80).size(), 0u);
+  EXPECT_EQ(stream.ReadLine(text, 80).size(), 0u);
   EXPECT_EQ(pendingIoError, ERROR_ACCESS_DENIED);
-  EXPECT_FALSE(AtEnd(stream));  // nothing is looked at while an error is pending
+  EXPECT_FALSE(stream.AtEnd());  // nothing is looked at while an error is pending
   pendingIoError = 0;
   CloseHandle(file);
 }
 
 TEST(TextStreamWindowsTest, AFailedWriteIsLeftPendingAndLaterWritesAddNothing) {
   HANDLE file = testing::TemporaryFile("", GENERIC_READ);
-  TextStream stream;
-  AttachStream(stream, AsSystemHandle(file), StreamMode::Output);
+  OutputStream stream;
+  stream.Attach(AsSystemHandle(file));
   pendingIoError = 0;
   WriteLine(stream, "abc");
-  WriteOut(stream);
+  stream.WriteOut();
   EXPECT_EQ(pendingIoError, ERROR_ACCESS_DENIED);
   WriteLine(stream, "more");
   EXPECT_EQ(stream.BytesWaiting(), 0u);
@@ -51,15 +51,15 @@ TEST(TextStreamWindowsTest, TheNulDeviceTakesWholeBuffers) {
                            OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(nul, INVALID_HANDLE_VALUE);
   EXPECT_EQ(KindOf(AsSystemHandle(nul)), HandleKind::Device);
-  TextStream stream;
-  AttachStream(stream, AsSystemHandle(nul), StreamMode::Output);
+  OutputStream stream;
+  stream.Attach(AsSystemHandle(nul));
   std::vector<char> storage(StreamBufferSize);
-  SetStreamBuffer(stream, storage.data(), storage.size());
+  stream.UseBuffer(storage.data(), storage.size());
   EXPECT_FALSE(stream.WritesOutEachLine());
   WriteLine(stream, "abc");
   EXPECT_EQ(stream.BytesWaiting(), 5u);
   pendingIoError = 0;
-  WriteOut(stream);
+  stream.WriteOut();
   EXPECT_EQ(pendingIoError, 0);
   CloseHandle(nul);
 }
@@ -68,7 +68,7 @@ TEST(TextStreamWindowsTest, TheConsoleIsStandardErrorWrittenOutAtEachLineEnd) {
   HANDLE saved = GetStdHandle(STD_ERROR_HANDLE);
   HANDLE file = testing::TemporaryFile();
   SetStdHandle(STD_ERROR_HANDLE, file);
-  TextStream console;
+  OutputStream console;
   pendingIoError = 0;
   OpenConsole(console);
   WriteLine(console, "banner");
@@ -76,7 +76,7 @@ TEST(TextStreamWindowsTest, TheConsoleIsStandardErrorWrittenOutAtEachLineEnd) {
   EXPECT_EQ(testing::ReadAllAndClose(file), "banner\r\n");
   // With no standard error at all, the console stays closed with error 6.
   SetStdHandle(STD_ERROR_HANDLE, nullptr);
-  TextStream missing;
+  OutputStream missing;
   OpenConsole(missing);
   EXPECT_EQ(pendingIoError, ERROR_INVALID_HANDLE);
   pendingIoError = 0;

@@ -1,5 +1,5 @@
 // What the run makes of each answer that a write request can get, through the
-// write seam: a handle that takes part of a request, nothing at all, or is cut
+// request seam: a handle that takes part of a request, nothing at all, or is cut
 // short by a signal or a Ctrl-C, at the three places where the report reaches standard
 // output: a block written out while the run goes on, the final write-out, and
 // the run-time error line.
@@ -13,8 +13,8 @@
 #include "run_end/run_end.h"
 #include "textio/interrupt_signal.h"
 #include "textio/pending_io.h"
+#include "textio/request_seam.h"
 #include "textio/text_stream.h"
-#include "textio/write_seam.h"
 
 namespace velta {
 namespace {
@@ -103,15 +103,15 @@ Outcome RunAt(Place place, HandleKind kind, std::vector<Reply> script, int inter
   played = PlayedHandle{kind, std::move(script), 0, ""};
   ResetStreamsForTesting();
   for (int i = 0; i < interruptsBefore; ++i) CountInterrupt();
-  ScopedWriteSeam seam({PlayedKind, PlayedRequest});
+  ScopedRequestSeam seam({.kindOf = PlayedKind, .write = PlayedRequest});
   SetProcessEnd(ThrowRunEnded);
   Outcome outcome;
   try {
-    AttachStream(outputStream, StandardHandle(StandardChannel::Output), StreamMode::Output);
+    outputStream.Attach(StandardHandle(StandardChannel::Output));
     WriteLine(outputStream, ReportLine);
     switch (place) {
       case Place::Block:
-        WriteOut(outputStream);
+        outputStream.WriteOut();
         CheckIo(ErrorSite::GroupLine);
         break;
       case Place::FinalOut:

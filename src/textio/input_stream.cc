@@ -1,0 +1,133 @@
+#include "textio/input_stream.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "textio/interrupt_signal.h"
+#include "textio/line_scan.h"
+#include "textio/request_seam.h"
+
+namespace velta {
+
+void InputStream::Attach(SystemHandle handle) {
+  handle_ = handle;
+  UseBuffer(openingBuffer_, OpeningBufferSize);
+  traps_ = InputTraps();
+  endMarkLine_ = 0;
+  endMarkChecked_ = false;
+}
+
+void InputStream::UseBuffer(char* storage, std::size_t size) {
+  buffer_ = storage;
+  capacity_ = size;
+  position_ = 0;
+  end_ = 0;
+  marks_.Clear();
+}
+
+// One read request. Returns false when no byte came: the data is exhausted,
+// or the request failed or saw a Ctrl-C and pendingIoError says which. Bytes
+// that came are read on; the next request acts on a Ctrl-C that came since.
+bool InputStream::ReadBlock() {
+  position_ = 0;
+  end_ = 0;
+  marks_.Clear();
+  Transfer got;
+  do {
+    if (InterruptStops(InterruptPoint::Read)) break;
+    got = requestSeam.read(handle_, buffer_, capacity_);
+  } while (got.error == RequestInterrupted);
+  if (got.bytes > 0) {
+    end_ = got.bytes;
+    marks_.Set(buffer_, end_);
+    return true;
+  }
+  // A Ctrl-C that came while the request waited counts even when the request
+  // found the end of the data: the writer of a pipeline that gets the same
+  // Ctrl-C may have closed the pipe at that moment, and that end must not end
+  // the run as a whole input would.
+  if (InterruptStops(InterruptPoint::Read)) {
+    pendingIoError = InterruptPending;
+  } else if (got.error != 0) {
+    pendingIoError = got.error;
+  }
+  return false;
+}
+
+// A line that may cross the end of the buffer: each stretch of it up to a
+// stop or the buffer's end is kept as far as capacity allows and passed over
+// beyond that, with a new read request wherever the buffer runs dry. Every
+// line with an LF, a tab or another control byte, or longer than capacity,
+// comes this way, so the traps of such lines are counted here only: no
+// stretch holds a CR, so each of its LF bytes is one that no CR comes right
+// before.
+std::string_view InputStream::ReadLineByStretches(char* text, std::size_t capacity) {
+  if (pendingIoError != 0) return {};
+  bool firstLine = traps_.CountLine();
+  std::size_t length = 0;
+  std::uint64_t lineFeeds = 0;
+  bool cut = false;
+  while (HaveByte()) {
+    const char* next = buffer_ + position_;
+    const char* last = buffer_ + end_;
+    const char* stop = FindLineStop(next, last);
+    std::size_t stretch = static_cast<std::size_t>(stop - next);
+    std::size_t kept = std::min(stretch, capacity - length);
+    std::memcpy(text + length, next, kept);
+    length += kept;
+    cut = cut || kept < stretch;
+    lineFeeds += static_cast<std::uint64_t>(std::count(next, stop, LineFeed));
+    position_ += stretch;
+    if (stop == last) continue;
+    if (*stop == EndMark) {
+      endMarkLine_ = traps_.Lines();
+      break;
+    }
+    ++position_;
+    if (HaveByte() && buffer_[position_] == LineFeed) ++position_;
+    break;
+  }
+  if (lineFeeds != 0) traps_.NoteHere(TrapKind::LineFeedAlone, lineFeeds);
+  if (cut) traps_.NoteHere(TrapKind::LongLine);
+  if (firstLine) NoteByteOrderMark(text, length);
+  return std::string_view(text, length);
+}
+
+// The input's first line starts where a byte-order mark would stand.
+void InputStream::NoteByteOrderMark(const char* text, std::size_t length) {
+  constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+  if (std::string_view(text, length).starts_with(ByteOrderMark)) {
+    traps_.NoteHere(TrapKind::ByteOrderMark);
+  }
+}
+
+bool InputStream::AtEnd() {
+  if (pendingIoError != 0) return false;
+  if (position_ == end_ && !ReadBlock()) return true;
+  if (buffer_[position_] != EndMark) return false;
+  NoteDataAfterEndMark();
+  return true;
+}
+
+// Once, at the first end mark that AtEnd meets. The mark stands in the line
+// a read stopped at, or else at the start of the next line. Out of line, so
+// that AtEnd, asked after every line, stays small (bench/README.md).
+[[gnu::noinline]] void InputStream::NoteDataAfterEndMark() {
+  if (endMarkChecked_) return;
+  endMarkChecked_ = true;
+  if (!DataFollowsEndMark()) return;
+  std::uint64_t line = endMarkLine_ != 0 ? endMarkLine_ : traps_.NextLine();
+  traps_.Note(TrapKind::DataAfterEndMark, line);
+}
+
+// What is known without waiting: a pipe or terminal may bring more only
+// later, a regular file answers at once. The byte read is never used, and a
+// failed or interrupted request means no data.
+bool InputStream::DataFollowsEndMark() {
+  if (end_ - position_ > 1) return true;
+  if (requestSeam.kindOf(handle_) != HandleKind::File) return false;
+  char probe;
+  return requestSeam.read(handle_, &probe, 1).bytes > 0;
+}
+
+}  // namespace velta

@@ -1,0 +1,99 @@
+// Reading lines from a handle through a buffer. A line ends at a CR (an LF
+// right after it belongs to the line end; a lone LF is an ordinary byte), and
+// the byte 1A hex ends the input wherever it stands (line_ends.h).
+//
+// A failed read request leaves its error number in pendingIoError, one that
+// sees a Ctrl-C leaves InterruptPending there; while anything is pending
+// every step does nothing. The caller checks after each step (CheckIo).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "textio/block_marks.h"
+#include "textio/input_traps.h"
+#include "textio/line_ends.h"
+#include "textio/pending_io.h"
+#include "textio/system_io.h"
+
+namespace velta {
+
+class InputStream {
+ public:
+  // Reads from handle through a 128-byte opening buffer, from the first line.
+  void Attach(SystemHandle handle);
+  // Makes storage the buffer; whatever the old buffer held is dropped.
+  void UseBuffer(char* storage, std::size_t size);
+
+  // Reads the next line, keeping at most capacity bytes of it; the rest of
+  // the line and its line end are passed over. Where the buffer runs dry
+  // inside a line, a new read request brings the rest of it; the data
+  // running out ends the line. Returns the bytes kept: in the buffer, where
+  // the line and its line end lie whole in it with a byte after them, else
+  // copied into text, which must hold capacity bytes. Either stays as it is
+  // until the next ReadLine; AtEnd leaves it too. At the end of the input,
+  // or while something is pending, the line is empty. Each call counts a
+  // line, and notes in the traps a byte-order mark at the start, LF bytes
+  // that no CR comes right before, and a line longer than capacity.
+  std::string_view ReadLine(char* text, std::size_t capacity);
+
+  // True when the next byte is the end mark or the data is exhausted (which
+  // may take a read request). Consumes nothing; false while something is
+  // pending from an earlier step. At an end mark, notes in the traps whether
+  // data follows it, as far as that is known without waiting: a byte after
+  // it in the buffer, or on a regular file one more byte to read.
+  bool AtEnd();
+
+  // Notes a trap of kind at the line read last: for the traps that the
+  // fields of a line or the order of groups show.
+  void NoteTrap(TrapKind kind) { traps_.NoteHere(kind); }
+  // The lines read so far and the traps met in them.
+  const InputTraps& Traps() const { return traps_; }
+
+ private:
+  static constexpr std::size_t OpeningBufferSize = 128;
+
+  bool ReadBlock();
+  bool HaveByte() { return position_ < end_ || ReadBlock(); }
+  std::string_view ReadLineByStretches(char* text, std::size_t capacity);
+  void NoteByteOrderMark(const char* text, std::size_t length);
+  void NoteDataAfterEndMark();
+  bool DataFollowsEndMark();
+
+  SystemHandle handle_ = -1;
+  char* buffer_ = nullptr;
+  std::size_t capacity_ = 0;
+  std::size_t position_ = 0;       // the next unread byte
+  std::size_t end_ = 0;            // the valid bytes in the buffer
+  InputTraps traps_;               // lines read, traps met
+  std::uint64_t endMarkLine_ = 0;  // the line a read stopped at the end mark in
+  bool endMarkChecked_ = false;    // the end mark's trap has been looked for
+  BlockMarks marks_;               // of the block in the buffer, when held
+  char openingBuffer_[OpeningBufferSize] = {};
+};
+
+// A log line is found from the block's marks and read in place: its CR is
+// the first marked byte. A line whose first mark is an LF, a tab or another
+// control byte, or the end mark, that is longer than capacity, or that ends
+// near the buffer's end is read stretch by stretch, which also notes its
+// traps; a line read here has none but a byte-order mark. Inline: it is the
+// whole of reading a log line.
+inline std::string_view InputStream::ReadLine(char* text, std::size_t capacity) {
+  if (pendingIoError == 0 && marks_.Held()) {
+    const std::size_t from = position_;
+    const std::size_t stop = marks_.FirstFrom(from);
+    const std::size_t length = stop - from;
+    // The byte after the line end is in the buffer, so AtEnd reads no new
+    // block over the line.
+    if (stop + 2 < end_ && buffer_[stop] == CarriageReturn && length <= capacity) {
+      position_ = stop + (buffer_[stop + 1] == LineFeed ? 2 : 1);
+      if (traps_.CountLine()) [[unlikely]]
+        NoteByteOrderMark(buffer_ + from, length);
+      return std::string_view(buffer_ + from, length);
+    }
+  }
+  return ReadLineByStretches(text, capacity);
+}
+
+}  // namespace velta

@@ -1,0 +1,138 @@
+// Reading lines: the same lines and traps whatever the size of the buffer,
+// and AtEnd at the last line.
+#include "textio/input_stream.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/scratch_file.h"
+
+namespace velta {
+namespace {
+
+using testing::CloseScratchFile;
+using testing::ScratchFile;
+
+// The lines a reader gets with the driver's loop: one read, then read while
+// not at the end.
+std::vector<std::string> ReadAllLines(const std::string& bytes, std::size_t bufferSize,
+                                      std::size_t capacity) {
+  SystemHandle file = ScratchFile(bytes);
+  InputStream stream;
+  stream.Attach(file);
+  std::vector<char> storage(bufferSize);
+  stream.UseBuffer(storage.data(), storage.size());
+  std::vector<std::string> lines;
+  char text[256];
+  do {
+    lines.emplace_back(stream.ReadLine(text, capacity));
+  } while (!stream.AtEnd());
+  CloseScratchFile(file);
+  return lines;
+}
+
+struct ReadCase {
+  std::string input;
+  std::vector<std::string> lines;
+};
+
+std::string operator""_b(const char* bytes, std::size_t size) { return std::string(bytes, size); }
+
+TEST(InputStreamTest, LinesAreTheSameWhateverTheBufferSize) {
+  const std::string hundred(100, 'h');
+  const ReadCase cases[] = {
+      {"", {""}},
+      {"abc", {"abc"}},
+      {"abc\r\n", {"abc"}},
+      {"abc\r\n\r\n", {"abc", ""}},
+      {"ab\r\r\ncd\r\n", {"ab", "", "cd"}},
+      {"ab\ncd\n", {"ab\ncd\n"}},
+      {"ab\n\r\n", {"ab\n"}},
+      {"ab\r\n\ncd\r\n", {"ab", "\ncd"}},
+      {hundred + "\r\nnext\r\n", {hundred.substr(0, 80), "next"}},
+      {std::string(80, 'e') + "\r\nx", {std::string(80, 'e'), "x"}},
+      {std::string(81, 'f') + "\r\nx", {std::string(80, 'f'), "x"}},
+      {"ab\x1A"
+       "cd\r\n",
+       {"ab"}},
+      {"abc\r\n\x1A", {"abc"}},
+      {"abc\r\x1A\n", {"abc"}},
+      {"\x1A", {""}},
+      {"a\tb\0\xFF\r\n"_b, {"a\tb\0\xFF"_b}},
+      {hundred + "\x1A"
+                 "more",
+       {hundred.substr(0, 80)}},
+  };
+  for (const ReadCase& c : cases) {
+    for (std::size_t bufferSize : {1, 2, 3, 7, 64, 128, 10000}) {
+      EXPECT_EQ(ReadAllLines(c.input, bufferSize, 80), c.lines)
+          << "input of " << c.input.size() << " bytes, buffer " << bufferSize;
+    }
+  }
+}
+
+TEST(InputStreamTest, AtEndDoesNotPassOverAnEmptyLastLine) {
+  SystemHandle file = ScratchFile("abc\r\n\r\n");
+  InputStream stream;
+  stream.Attach(file);
+  char text[80];
+  EXPECT_EQ(stream.ReadLine(text, 80).size(), 3u);
+  EXPECT_FALSE(stream.AtEnd());
+  EXPECT_EQ(stream.ReadLine(text, 80).size(), 0u);
+  EXPECT_TRUE(stream.AtEnd());
+  EXPECT_TRUE(stream.AtEnd());  // a later look asks again and still finds the end
+  CloseScratchFile(file);
+}
+
+struct TrapsCase {
+  std::string input;
+  TrapKind kind;
+  TrapTally expected;
+};
+
+// The traps of ReadAllLines' reading: counted the same wherever a read
+// request ends, in the quick path of a line as across buffers.
+TrapTally TallyAfterReading(const std::string& bytes, std::size_t bufferSize, TrapKind kind) {
+  SystemHandle file = ScratchFile(bytes);
+  InputStream stream;
+  stream.Attach(file);
+  std::vector<char> storage(bufferSize);
+  stream.UseBuffer(storage.data(), storage.size());
+  char text[80];
+  do stream.ReadLine(text, 80);
+  while (!stream.AtEnd());
+  CloseScratchFile(file);
+  return stream.Traps().Tally(kind);
+}
+
+TEST(InputStreamTest, TrapsAreCountedWhateverTheBufferSize) {
+  const std::string line = std::string(70, 'a') + "\r\n";
+  const TrapsCase cases[] = {
+      {line + line, TrapKind::LineFeedAlone, {0, 0}},
+      {line + "b\nc\n\r\n" + line + "\n\n", TrapKind::LineFeedAlone, {4, 2}},
+      {"\xEF\xBB\xBF" + line, TrapKind::ByteOrderMark, {1, 1}},
+      {line + "\xEF\xBB\xBF" + line, TrapKind::ByteOrderMark, {0, 0}},
+      {"\xEF\xBB" + line, TrapKind::ByteOrderMark, {0, 0}},
+      {line + std::string(80, 'x') + "\r\n" + std::string(81, 'y') + "\r\n" + std::string(500, 'z'),
+       TrapKind::LongLine,
+       {2, 3}},
+      {line + "ab\x1A" + "c", TrapKind::DataAfterEndMark, {1, 2}},
+      {line + "\x1A" + "c", TrapKind::DataAfterEndMark, {1, 2}},
+      {line + "\x1A", TrapKind::DataAfterEndMark, {0, 0}},
+      {line + "\r\x1A\n", TrapKind::DataAfterEndMark, {1, 3}},
+  };
+  for (const TrapsCase& c : cases) {
+    for (std::size_t bufferSize : {1, 2, 3, 7, 64, 128, 10000}) {
+      TrapTally tally = TallyAfterReading(c.input, bufferSize, c.kind);
+      EXPECT_EQ(tally.places, c.expected.places)
+          << "input of " << c.input.size() << " bytes, buffer " << bufferSize;
+      EXPECT_EQ(tally.firstLine, c.expected.firstLine)
+          << "input of " << c.input.size() << " bytes, buffer " << bufferSize;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace velta
