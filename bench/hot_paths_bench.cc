@@ -15,13 +15,13 @@
 #include "number/fixed_notation.h"
 #include "number/fixed_notation_paths.h"
 #include "number/number_text.h"
+#include "number/text_buffer.h"
 #include "records/group_totals.h"
 #include "records/record_fields.h"
 #include "records/record_layout.h"
 #include "report/group_line.h"
 #include "report/time_hex_forms.h"
 #include "textio/line_scan.h"
-#include "textio/text_buffer.h"
 #include "textio/text_stream.h"
 
 namespace {

@@ -43,6 +43,7 @@
 #include "number/fixed_notation_paths.h"
 #include "number/number.h"
 #include "number/number_text.h"
+#include "number/text_buffer.h"
 #include "records/digit_time.h"
 #include "records/group_totals.h"
 #include "records/record_fields.h"
@@ -51,7 +52,6 @@
 #include "report/line_columns.h"
 #include "report/time_hex_forms.h"
 #include "report/time_hex_pieces.h"
-#include "textio/text_buffer.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 
 #include "driver/options.h"
 #include "driver/run_faults.h"
+#include "number/text_buffer.h"
 #include "records/carried_columns.h"
 #include "records/group_totals.h"
 #include "records/key_table.h"
@@ -16,7 +17,6 @@
 #include "run_end/run_end.h"
 #include "textio/input_traps.h"
 #include "textio/interrupt_signal.h"
-#include "textio/text_buffer.h"
 #include "textio/text_stream.h"
 
 namespace velta {

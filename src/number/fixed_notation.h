@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "number/number.h"
-#include "textio/text_buffer.h"
+#include "number/text_buffer.h"
 
 namespace velta {
 

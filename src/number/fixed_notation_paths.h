@@ -5,7 +5,7 @@
 #include <cstddef>
 
 #include "number/number.h"
-#include "textio/text_buffer.h"
+#include "number/text_buffer.h"
 
 namespace velta {
 

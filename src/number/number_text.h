@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "number/number.h"
-#include "textio/text_buffer.h"
+#include "number/text_buffer.h"
 
 namespace velta {
 

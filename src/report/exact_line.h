@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "number/text_buffer.h"
 #include "report/exact_summary.h"
-#include "textio/text_buffer.h"
 
 namespace velta {
 

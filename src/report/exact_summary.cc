@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <optional>
 
+#include "number/text_buffer.h"
 #include "report/group_line.h"
 #include "report/time_hex_forms.h"
-#include "textio/text_buffer.h"
 
 namespace velta {
 

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string_view>
 
+#include "number/text_buffer.h"
 #include "records/group_totals.h"
 #include "records/record_layout.h"
-#include "textio/text_buffer.h"
 
 namespace velta {
 

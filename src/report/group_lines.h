@@ -9,11 +9,11 @@
 #include <cstdint>
 #include <string_view>
 
+#include "number/text_buffer.h"
 #include "records/group_totals.h"
 #include "report/exact_line.h"
 #include "report/exact_summary.h"
 #include "report/group_line.h"
-#include "textio/text_buffer.h"
 
 namespace velta {
 

@@ -13,10 +13,10 @@
 #include <string_view>
 
 #include "number/number.h"
+#include "number/text_buffer.h"
 #include "records/digit_time.h"
 #include "records/group_totals.h"
 #include "report/line_columns.h"
-#include "textio/text_buffer.h"
 
 namespace velta {
 

@@ -3,7 +3,7 @@
 // their scaling (x * 100, x / 3600, ...) never stops the run, whatever x is.
 #pragma once
 
-#include "textio/text_buffer.h"
+#include "number/text_buffer.h"
 
 namespace velta {
 

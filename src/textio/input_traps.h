@@ -11,7 +11,7 @@
 #include <limits>
 #include <string_view>
 
-#include "textio/text_buffer.h"
+#include "number/text_buffer.h"
 
 namespace velta {
 

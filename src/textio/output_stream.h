@@ -11,10 +11,10 @@
 #include <cstddef>
 #include <string_view>
 
+#include "number/text_buffer.h"
 #include "textio/line_ends.h"
 #include "textio/pending_io.h"
 #include "textio/system_io.h"
-#include "textio/text_buffer.h"
 
 namespace velta {
 

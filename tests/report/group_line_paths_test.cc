@@ -16,12 +16,12 @@
 #include "number/fixed_notation.h"
 #include "number/fixed_notation_paths.h"
 #include "number/number_text.h"
+#include "number/text_buffer.h"
 #include "records/digit_time.h"
 #include "records/group_totals.h"
 #include "report/group_line.h"
 #include "report/one_run_line.h"
 #include "support/fixed_text.h"
-#include "textio/text_buffer.h"
 
 namespace velta {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "number/text_buffer.h"
 #include "report/group_line.h"
-#include "textio/text_buffer.h"
 
 namespace velta {
 namespace {

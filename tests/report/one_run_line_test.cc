@@ -18,11 +18,11 @@
 #include <string_view>
 
 #include "number/fixed_notation_paths.h"
+#include "number/text_buffer.h"
 #include "records/digit_time.h"
 #include "records/record_fields.h"
 #include "report/line_columns.h"
 #include "support/line_builder.h"
-#include "textio/text_buffer.h"
 
 #ifndef VELTA_FULL_RANGE_STRIDE
 #define VELTA_FULL_RANGE_STRIDE 1

@@ -8,7 +8,7 @@
 #include "number/fixed_notation.h"
 #include "number/fixed_notation_paths.h"
 #include "number/number_text.h"
-#include "textio/text_buffer.h"
+#include "number/text_buffer.h"
 
 namespace velta::testing {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "textio/text_buffer.h"
+#include "number/text_buffer.h"
 
 namespace velta {
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "number/text_buffer.h"
 #include "support/scratch_file.h"
-#include "textio/text_buffer.h"
 
 namespace velta {
 namespace {

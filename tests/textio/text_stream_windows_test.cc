@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "number/text_buffer.h"
 #include "support/windows_run.h"
 #include "textio/pending_io.h"
-#include "textio/text_buffer.h"
 #include "textio/text_stream.h"
 
 namespace velta {

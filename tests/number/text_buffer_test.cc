@@ -1,7 +1,7 @@
 // Extend, the room of a line of fixed columns taken once: where the bytes go,
 // and the abort where the capacity would be exceeded, as the other appends
 // stop.
-#include "textio/text_buffer.h"
+#include "number/text_buffer.h"
 
 #include <gtest/gtest.h>
 
