@@ -83,14 +83,20 @@ struct GroupWriting {
   bool gatherSingles;
 };
 
+// The columns 14-31 of the line read after a group, which only the summary
+// layout writes.
+std::string_view CarriedFor(const GroupWriting& writing, std::string_view line) {
+  if (writing.form.layout != LineLayout::Summary) return {};
+  return CarriedColumns::In(line);
+}
+
 GroupWriting GroupWritingOf(const Options& options) {
   return GroupWriting{ChooseForm(options.summaryFormat, options.exactSummary, options.excludeIo),
                       options.combineSingles};
 }
 
 // The current group, which has just ended, with the columns 14-31 that its
-// summary lines carry. Out of line, as a group change is: the loops that read
-// the lines keep their registers.
+// summary lines carry.
 void WriteGroup(RunState& run, const GroupWriting& writing, std::string_view carried) {
   switch (DecideGroup(run.currentTotals, writing.gatherSingles)) {
     case GroupOutcome::Fold:
@@ -144,14 +150,14 @@ void WriteOthers(RunState& run, GroupWriting writing, std::string_view carried) 
     if (InputAtEnd(ErrorSite::NextAtEnd)) break;
     ReadNextLine(run, ErrorSite::NextReadLine);
     if (!ContinuesGroup(run.line, run.groupName)) {
-      WriteGroup(run, writing, CarriedColumns::In(run.line));
+      WriteGroup(run, writing, CarriedFor(writing, run.line));
       if (GroupOutOfOrder(run.groupName.View(), run.line)) [[unlikely]]
         NoteUnsortedGroup();
       StartGroup(run.groupName, run.currentTotals, run.line);
     }
   }
-  WriteGroup(run, writing, CarriedColumns::In(run.line));
-  WriteOthers(run, writing, CarriedColumns::In(run.line));
+  WriteGroup(run, writing, CarriedFor(writing, run.line));
+  WriteOthers(run, writing, CarriedFor(writing, run.line));
 }
 
 // The entry of the line's key; a new key that the table cannot take ends

@@ -65,17 +65,17 @@ inline std::int32_t AddRuns(std::int32_t runs, std::int32_t more, RecordError& e
 
 // The fields of a line of one run, as nearly every line is: x * 1 is x for
 // every Number, so the products and their range checks are left out
-// (bench/README.md).
-[[gnu::always_inline]] inline RecordError AddOneRun(GroupTotals& totals, const RecordFields& fields,
-                                                    bool excludeIo) {
-  RecordError error = RecordError::None;
+// (bench/README.md). False when the runs leave 32 bits.
+[[gnu::always_inline]] inline bool AddOneRun(GroupTotals& totals, const RecordFields& fields,
+                                             bool excludeIo) {
   totals.time = AddLogField(totals.time, fields.time);
-  totals.runs = AddRuns(totals.runs, 1, error);
-  if (excludeIo) return error;
+  if (__builtin_add_overflow(totals.runs, 1, &totals.runs)) [[unlikely]]
+    return false;
+  if (excludeIo) return true;
   totals.reads = AddLogField(totals.reads, fields.reads);
   totals.writes = AddLogField(totals.writes, fields.writes);
   totals.misc = AddLogField(totals.misc, fields.misc);
-  return error;
+  return true;
 }
 
 // Each product value * count is formed first and then added to the sum; the
@@ -97,17 +97,18 @@ inline std::int32_t AddRuns(std::int32_t runs, std::int32_t more, RecordError& e
 
 }  // namespace group_adding
 
+// A line of one run has a count that was not refused, and its only possible
+// error is the one its own path tells: the caller's test of the result folds
+// away on the path nearly every line takes.
 inline AddedLine AccumulateRecord(GroupTotals& totals, std::string_view line, bool excludeIo) {
   using namespace group_adding;
   RecordFields fields = DecodeFields(line, !excludeIo);
-  AddedLine added;
-  added.countRefused = fields.countRefused;
-  if (fields.count == Number(1)) {
-    added.error = AddOneRun(totals, fields, excludeIo);
-  } else {
-    added.error = AddWeighted(totals, fields, excludeIo);
+  if (fields.count == Number(1)) [[likely]] {
+    if (!AddOneRun(totals, fields, excludeIo)) [[unlikely]]
+      return AddedLine{RecordError::RunsTooMany, false};
+    return AddedLine{};
   }
-  return added;
+  return AddedLine{AddWeighted(totals, fields, excludeIo), fields.countRefused};
 }
 
 }  // namespace velta

@@ -99,7 +99,7 @@ class KeyTable {
   };
 
   KeyEntry* Refuse(RecordError why);
-  KeyEntry* Add(std::uint64_t hash, std::size_t slot, OrderedKey key);
+  [[gnu::noinline]] KeyEntry* Add(std::uint64_t hash, std::size_t slot, OrderedKey key);
   std::size_t EmptySlotOf(std::uint64_t hash) const;
   bool Grow();
 
