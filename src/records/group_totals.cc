@@ -49,7 +49,7 @@ void StartGroup(GroupName& name, GroupTotals& totals, std::string_view line) {
 void AccumulateRecord(GroupTotals& totals, std::string_view line, bool excludeIo) {
   RecordFields fields = DecodeFields(line, !excludeIo);
   if (fields.countRefused) [[unlikely]]
-    NoteRefusedCount();
+    NoteRefusedCount(line);
   if (fields.count == Number(1)) {
     AddOneRun(totals, fields, excludeIo);
   } else {
