@@ -7,8 +7,8 @@
 namespace velta {
 
 // Out of line: both are rare, and the loop that reads lines stays small.
-[[gnu::noinline]] void NoteRefusedCount(std::string_view line) {
-  NoteTrap(inputStream, CountTextBlank(line) ? TrapKind::BlankCount : TrapKind::RefusedCount);
+[[gnu::noinline]] void NoteRefusedCount(bool onlyBlanks) {
+  NoteTrap(inputStream, onlyBlanks ? TrapKind::BlankCount : TrapKind::RefusedCount);
 }
 
 [[gnu::noinline]] void NoteUnsortedGroup() { NoteTrap(inputStream, TrapKind::Unsorted); }

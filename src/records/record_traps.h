@@ -11,8 +11,9 @@
 
 namespace velta {
 
-// The line just added counts 0 runs because its count text is refused.
-void NoteRefusedCount(std::string_view line);
+// The line just added counts 0 runs because its count text is refused;
+// onlyBlanks when that text is blanks only (CountTextBlank).
+void NoteRefusedCount(bool onlyBlanks);
 
 // The line just read starts a group that sorts below the group before it.
 void NoteUnsortedGroup();
