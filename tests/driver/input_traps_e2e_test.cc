@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/error_words.h"
 #include "support/run_binary.h"
 #include "support/trap_notes.h"
 
@@ -187,14 +188,16 @@ std::vector<TrapCase> TrapCases() {
        "A\r\n",
        shortLayout, "",
        NoteLine("1 end mark (byte 1A hex) with data after it, at line 1", testing::EndMarkAdvice)},
-      // A run-time error: the notes follow its line on standard output.
+      // A run-time error: its words and then the notes follow its line on
+      // standard output.
       {"a trap, then error 207",
        "B\r\n" + CountLine("A", " 1E38") + "\r\n" + CountLine("A", " 1E38") + "\r\n",
        {"-v"},
        "       0.0      0.00       0       0       0      1   B\r\n"
        "Runtime error 207 at 0000:0060.\r\n",
-       NoteLine("1 group whose key sorts below the key before it, at line 2",
-                testing::UnsortedAdvice),
+       std::string(testing::IntegerRangeWords) +
+           NoteLine("1 group whose key sorts below the key before it, at line 2",
+                    testing::UnsortedAdvice),
        207},
       // The usage text: no input is read, whatever it holds.
       {"a bad option", "a\nb\r\n", {"-q"}, "", "", 0},

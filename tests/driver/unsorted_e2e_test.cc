@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/error_words.h"
 #include "support/own_lines.h"
 #include "support/run_binary.h"
 
@@ -354,6 +355,7 @@ TEST(UnsortedE2eTest, TheKeyTableHoldsExactlyItsCapacity) {
   RunResult past = RunVelta(full, {"-u", "-i"});
   std::string headings = RunVelta("", {"-i"}).out;
   EXPECT_EQ(past.out, headings + "Runtime error 230 at 0000:0070.\r\n");
+  EXPECT_EQ(past.console, testing::BannerLine + std::string(testing::TooManyKeysWords));
   EXPECT_EQ(past.exitCode, 230);
 }
 
