@@ -95,11 +95,17 @@ std::string_view OpenAdvice(Stream stream) {
   }
 }
 
+// Words that name the stream between two fixed parts.
+void AppendAroundName(TextBuffer& out, std::string_view before, Stream stream,
+                      std::string_view after) {
+  out.Append(before);
+  out.Append(NameOf(stream));
+  out.Append(after);
+}
+
 // A failure of the system's that has no words of its own here.
 void AppendFailure(TextBuffer& out, Stream stream, std::string_view systemMessage) {
-  out.Append(stream == Stream::Input ? "reading " : "writing ");
-  out.Append(NameOf(stream));
-  out.Append(" failed (");
+  AppendAroundName(out, stream == Stream::Input ? "reading " : "writing ", stream, " failed (");
   out.Append(systemMessage);
   out.Append(stream == Stream::Input ? "); the report holds only the groups before that point"
                                      : "); what was written of the report is all there is");
@@ -124,9 +130,9 @@ std::string_view StreamOwnWords(int errorNumber, Stream stream) {
 bool AppendKindWords(TextBuffer& out, Stream stream, SystemErrorKind kind) {
   switch (kind) {
     case SystemErrorKind::NotOpen:
-      out.Append(NameOf(stream));
-      out.Append(stream == Stream::Input ? " is closed or not open for reading; "
-                                         : " is closed or not open for writing; ");
+      AppendAroundName(out, "", stream,
+                       stream == Stream::Input ? " is closed or not open for reading; "
+                                               : " is closed or not open for writing; ");
       out.Append(OpenAdvice(stream));
       return true;
     case SystemErrorKind::Directory:
@@ -136,18 +142,15 @@ bool AppendKindWords(TextBuffer& out, Stream stream, SystemErrorKind kind) {
           "velta <LOG");
       return true;
     case SystemErrorKind::DeviceFull:
-      out.Append("no space is left on the device that ");
-      out.Append(NameOf(stream));
-      out.Append(
-          " writes to, and what it was given is cut short; make room, or write to another "
-          "device");
+      AppendAroundName(out, "no space is left on the device that ", stream,
+                       " writes to, and what it was given is cut short; make room, or write "
+                       "to another device");
       return true;
     case SystemErrorKind::PipeClosed:
-      out.Append("the program that reads ");
-      out.Append(NameOf(stream));
-      out.Append(
-          " has ended, and the rest of what velta wrote there is lost; with a reader that "
-          "stops early on purpose (head, say) that is all, otherwise see why it ended");
+      AppendAroundName(out, "the program that reads ", stream,
+                       " has ended, and the rest of what velta wrote there is lost; with a "
+                       "reader that stops early on purpose (head, say) that is all, otherwise "
+                       "see why it ended");
       return true;
     case SystemErrorKind::Other:
       break;
