@@ -11,7 +11,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -236,6 +238,22 @@ const FaultCase FaultTable[] = {
      .exitCode = 9,
      .console = BannerLine + std::string(testing::StdinClosedWords),
      .expect = {Expect::ReportThen, "Runtime error 009 at 0000:0020.\r\n"},
+     .reportSize = 0},
+    // An error of no kind of its own: the system's message. A non-blocking
+    // pipe that holds nothing yet, its writer still there, fails the read.
+    {.name = "StdinANonBlockingPipeNotYetWritten",
+     .args = {"-v"},
+     .inChild =
+         [] {
+           int pipeFds[2];
+           if (pipe(pipeFds) != 0) _exit(126);
+           dup2(pipeFds[0], 0);
+           fcntl(0, F_SETFL, O_NONBLOCK);
+         },
+     .exitCode = EAGAIN,
+     .console = BannerLine + "velta: reading standard input failed (" + std::strerror(EAGAIN) +
+                "); the report holds only the groups before that point\r\n",
+     .expect = {Expect::ReportThen, "Runtime error 011 at 0000:0020.\r\n"},
      .reportSize = 0},
     {.name = "StdoutClosed",
      .input = "A\r\n",
