@@ -126,9 +126,15 @@ void WriteOthers(RunState& run, GroupWriting writing, std::string_view carried) 
   WriteGroup(run, writing, carried);
 }
 
+// The count text that the records refused: one of blanks only is a trap of
+// its own.
+void NoteRefusedCount(std::string_view line) {
+  inputStream.NoteTrap(CountTextBlank(line) ? TrapKind::BlankCount : TrapKind::RefusedCount);
+}
+
 // The traps a line showed, on the input's line read last.
-[[gnu::noinline]] void NoteLineTraps(const AddedLine& added) {
-  if (added.countRefused) inputStream.NoteTrap(TrapKind::RefusedCount);
+[[gnu::noinline]] void NoteLineTraps(const AddedLine& added, std::string_view line) {
+  if (added.countRefused) NoteRefusedCount(line);
 }
 
 [[gnu::noinline]] void NoteUnsortedGroup() { inputStream.NoteTrap(TrapKind::Unsorted); }
@@ -144,7 +150,7 @@ void WriteOthers(RunState& run, GroupWriting writing, std::string_view carried) 
   for (;;) {
     AddedLine added = AccumulateRecord(run.currentTotals, run.line, run.options.excludeIo);
     if (added.Unusual()) [[unlikely]] {
-      NoteLineTraps(added);
+      NoteLineTraps(added, run.line);
       if (added.error != RecordError::None) EndWithRunError(RunFaultOf(added.error));
     }
     if (InputAtEnd(ErrorSite::NextAtEnd)) break;
@@ -177,7 +183,7 @@ KeyEntry& EntryOfLine(KeyTable& table, std::string_view line, bool keepCarried) 
 // A line of a key that an earlier line failed is not added, as the sorted
 // pass stops at that line; its traps are noted all the same.
 [[gnu::noinline]] void NoteTrapsOfFailedKey(std::string_view line) {
-  if (CountTextRefused(line)) inputStream.NoteTrap(TrapKind::RefusedCount);
+  if (CountTextRefused(line)) NoteRefusedCount(line);
 }
 
 // Adds the line to its key's entry. An error is kept as the key's first and
@@ -190,7 +196,7 @@ void AddToKey(RunState& run, KeyEntry& entry) {
   }
   AddedLine added = AccumulateRecord(entry.totals, run.line, run.options.excludeIo);
   if (added.Unusual()) [[unlikely]] {
-    NoteLineTraps(added);
+    NoteLineTraps(added, run.line);
     entry.firstError = added.error;
   }
 }
@@ -252,7 +258,8 @@ void RunPass(RunState& run) {
 void RunReport(RunState& run, int argc, const char* const* argv) {
   StartUp(run, argc, argv);
   RunPass(run);
-  EndProgram(0);
+  bool notClean = run.options.failOnTraps && inputStream.Traps().AnyMet();
+  EndProgram(notClean ? ExitNotClean : 0);
 }
 
 }  // namespace velta

@@ -12,7 +12,9 @@ inline constexpr const char* Banner = VELTA_BANNER;  // from CMakeLists.txt
 // Runs the whole program on the standard streams, which OpenStandardStreams
 // has opened, in run, which is fresh (as a RunState is made) and stays alive
 // to the process end. Never returns: the run ends through EndProgram or
-// EndWithRunError.
+// EndWithRunError. Under -c a run that reaches its end with a note on the
+// input's traps ends with ExitNotClean instead of 0; the report and the
+// console are those of the run without -c.
 [[noreturn]] void RunReport(RunState& run, int argc, const char* const* argv);
 
 }  // namespace velta

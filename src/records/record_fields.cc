@@ -61,6 +61,11 @@ Number RecordCount(std::string_view line) {
   return ParseNumber(field_decoding::CountText(line)).value;
 }
 
+bool CountTextBlank(std::string_view line) {
+  if (line.size() < CountColumn) return false;
+  return field_decoding::CountText(line).find_first_not_of(' ') == std::string_view::npos;
+}
+
 namespace {
 
 // The value of count text made of blanks and then at least one digit, as a

@@ -14,6 +14,11 @@ constexpr TrapWords refusedCountWords = {
     "line with a run count that is not a number", "lines with a run count that is not a number",
     "such a line counts 0 runs; a blank or tab after the count in columns 59-63 is the usual "
     "cause"};
+constexpr TrapWords blankCountWords = {
+    "line whose run count columns 59-63 hold only blanks",
+    "lines whose run count columns 59-63 hold only blanks",
+    "such a line has no count and counts 0 runs, as if its command had not run; strip the "
+    "blanks before the CR with sed 's/ *\\r$/\\r/'"};
 
 }  // namespace
 
@@ -23,6 +28,8 @@ const TrapWords* RecordTrapWords(TrapKind kind) {
       return &unsortedWords;
     case TrapKind::RefusedCount:
       return &refusedCountWords;
+    case TrapKind::BlankCount:
+      return &blankCountWords;
     default:
       return nullptr;
   }

@@ -1,4 +1,5 @@
-// The traps that the records show: a count text that is refused, and a group
+// The traps that the records show: a count text that is refused (apart, one
+// of blanks only), and a group
 // whose key sorts below the previous group's key, which tells that the log is
 // not sorted. The records say what a line showed; the driver tallies it on the
 // input's line, and these words explain it at the end of the run.
@@ -24,8 +25,8 @@ inline bool GroupOutOfOrder(std::string_view previousKey, std::string_view line)
   return KeySortsBelow(KeyOf(line), previousKey);
 }
 
-// The words of a trap of the records (Unsorted, RefusedCount); nullptr for
-// another.
+// The words of a trap of the records (Unsorted, RefusedCount, BlankCount);
+// nullptr for another.
 const TrapWords* RecordTrapWords(TrapKind kind);
 
 }  // namespace velta

@@ -17,6 +17,12 @@ inline constexpr int ErrorRunsOverflow = 215;
 // An unsorted log (-u) with more distinct keys than the key table holds.
 inline constexpr int ErrorTooManyKeys = 230;
 
+// The exit code of a run under -c whose input earned a note on the console.
+// No other end of velta gives it: no system error number is 225 (those of
+// Linux stop below 134, and Windows has none of that value), and the
+// program's own are 101, 102, 200 to 230 and 255.
+inline constexpr int ExitNotClean = 225;
+
 // The values are stable: add new ones, never renumber.
 enum class ErrorSite : std::uint16_t {
   OpenConsole = 0x0001,

@@ -3,8 +3,10 @@
 #include <string_view>
 
 #include "records/record_traps.h"
+#include "run_end/error_words.h"
 #include "textio/input_traps.h"
 #include "textio/interrupt_signal.h"
+#include "textio/system_io.h"
 #include "textio/text_stream.h"
 
 namespace velta {
@@ -35,6 +37,15 @@ void WriteTrapNotes() {
   }
 }
 
+// The console line that says what the error means and what to do.
+void WriteErrorWords(int errorNumber, ErrorSite site) {
+  char message[160];
+  std::string_view systemMessage = SystemErrorMessage(errorNumber, message, sizeof message);
+  WriteLine(consoleStream, [&](TextBuffer& line) {
+    AppendErrorWords(line, errorNumber, site, KindOfError(errorNumber), systemMessage);
+  });
+}
+
 }  // namespace
 
 void EndWithRunError(RunFault fault) {
@@ -47,6 +58,7 @@ void EndWithRunError(RunFault fault) {
   line[16] = static_cast<char>('0' + shown % 10);
   FormatLocation(fault.site, line + 21);
   WriteBypassingBuffer(std::string_view(line, sizeof line - 1));
+  WriteErrorWords(fault.errorNumber, fault.site);
   WriteTrapNotes();
   EndProcess(fault.errorNumber);
 }

@@ -35,7 +35,9 @@ class InputStream {
   // until the next ReadLine; AtEnd leaves it too. At the end of the input,
   // or while something is pending, the line is empty. Each call counts a
   // line, and notes in the traps a byte-order mark at the start, LF bytes
-  // that no CR comes right before, and a line longer than capacity.
+  // that no CR comes right before, a line longer than capacity, an empty
+  // line ended by a CR, and a line that the end of the data ends after a
+  // byte other than an LF.
   std::string_view ReadLine(char* text, std::size_t capacity);
 
   // True when the next byte is the end mark or the data is exhausted (which
@@ -57,7 +59,10 @@ class InputStream {
   bool ReadBlock();
   bool HaveByte() { return position_ < end_ || ReadBlock(); }
   std::string_view ReadLineByStretches(char* text, std::size_t capacity);
+  // What ended a line read stretch by stretch.
+  enum class LineStop { CarriageReturn, EndMark, DataEnd };
   void NoteByteOrderMark(const char* text, std::size_t length);
+  void NoteLineEnding(LineStop ending, char lastByte);
   void NoteDataAfterEndMark();
   bool DataFollowsEndMark();
 
@@ -75,9 +80,9 @@ class InputStream {
 
 // A log line is found from the block's marks and read in place: its CR is
 // the first marked byte. A line whose first mark is an LF, a tab or another
-// control byte, or the end mark, that is longer than capacity, or that ends
-// near the buffer's end is read stretch by stretch, which also notes its
-// traps; a line read here has none but a byte-order mark. Inline: it is the
+// control byte, or the end mark, that is empty or longer than capacity, or
+// that ends near the buffer's end is read stretch by stretch, which also notes
+// its traps; a line read here has none but a byte-order mark. Inline: it is the
 // whole of reading a log line.
 inline std::string_view InputStream::ReadLine(char* text, std::size_t capacity) {
   if (pendingIoError == 0 && marks_.Held()) {
@@ -86,7 +91,8 @@ inline std::string_view InputStream::ReadLine(char* text, std::size_t capacity) 
     const std::size_t length = stop - from;
     // The byte after the line end is in the buffer, so AtEnd reads no new
     // block over the line.
-    if (stop + 2 < end_ && buffer_[stop] == CarriageReturn && length <= capacity) {
+    // One compare keeps out both an empty line and one longer than capacity.
+    if (stop + 2 < end_ && buffer_[stop] == CarriageReturn && length - 1 < capacity) {
       position_ = stop + (buffer_[stop + 1] == LineFeed ? 2 : 1);
       if (traps_.CountLine()) [[unlikely]]
         NoteByteOrderMark(buffer_ + from, length);

@@ -14,6 +14,15 @@ constexpr TrapWords lineFeedWords = {
 constexpr TrapWords byteOrderMarkWords = {
     "UTF-8 byte-order mark", "UTF-8 byte-order marks",
     "its 3 bytes start the first key; remove it with sed '1s/^\\xEF\\xBB\\xBF//'"};
+constexpr TrapWords emptyLineWords = {
+    "empty line", "empty lines",
+    "each is read as one run of a command with no name; CR CR LF line ends (from ssh -tt, or a "
+    "line-end conversion run twice) make one after every line; mend the line ends and drop "
+    "empty lines with sed -e 's/\\r*$/\\r/' -e '/^\\r$/d'"};
+constexpr TrapWords noLineEndWords = {
+    "last line without a line end", "lines that the end of the data ended without a line end",
+    "the log may still be being written, or was cut short, and such a line may be part of a "
+    "record only; read the log again once it is complete, or leave the line out with sed '$d'"};
 constexpr TrapWords longLineWords = {"line longer than 80 bytes", "lines longer than 80 bytes",
                                      "only the first 80 bytes of a line are read"};
 constexpr TrapWords endMarkWords = {"end mark (byte 1A hex) with data after it",
@@ -42,6 +51,10 @@ const TrapWords* StreamTrapWords(TrapKind kind) {
       return &longLineWords;
     case TrapKind::DataAfterEndMark:
       return &endMarkWords;
+    case TrapKind::EmptyLine:
+      return &emptyLineWords;
+    case TrapKind::NoLineEnd:
+      return &noLineEndWords;
     default:
       return nullptr;
   }
