@@ -249,9 +249,9 @@ bool AtEnd(TextStream& stream) {
 void NoteTrap(TextStream& stream, TrapKind kind) { stream.traps_.NoteHere(kind); }
 
 // Near the buffer's end: copied across it, written out where it fills.
-void TextStream::EndLineBuiltApart(std::string_view line) {
+void TextStream::EndLineBuiltApart(std::string_view line, LineEnd end) {
   Store(line);
-  Store("\r\n");
+  Store(end == LineEnd::Lf ? "\n" : "\r\n");
   if (lineFlush_ && pendingIoError == 0) WriteOut(*this);
 }
 

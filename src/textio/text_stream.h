@@ -1,7 +1,8 @@
 // Buffered text streams on system handles: the only place where the program
 // reads or writes bytes. Input lines end at a CR (an LF right after it belongs
 // to the line end; a lone LF is an ordinary byte) and the byte 1A hex ends the
-// input wherever it stands (line_ends.h). Output lines end with CR LF.
+// input wherever it stands (line_ends.h). Output lines end with CR LF, or
+// where the writer asks for it with a lone LF.
 //
 // A failed step leaves its error number in pendingIoError, and a read or
 // write request that sees a Ctrl-C leaves InterruptPending there; while
@@ -52,7 +53,7 @@ class TextStream {
   friend std::string_view ReadLine(TextStream& stream, char* text, std::size_t capacity);
   friend bool AtEnd(TextStream& stream);
   friend char* StartLine(TextStream& stream, char* apart);
-  friend void EndLine(TextStream& stream, std::string_view line);
+  friend void EndLine(TextStream& stream, std::string_view line, LineEnd end);
   friend void WriteOut(TextStream& stream);
   friend void NoteTrap(TextStream& stream, TrapKind kind);
 
@@ -67,7 +68,7 @@ class TextStream {
   void NoteEndMark();
   bool DataAfterEndMark();
   void Store(std::string_view bytes);
-  void EndLineBuiltApart(std::string_view line);
+  void EndLineBuiltApart(std::string_view line, LineEnd end);
 
   SystemHandle handle_ = -1;
   StreamMode mode_ = StreamMode::Closed;
@@ -185,16 +186,21 @@ inline char* StartLine(TextStream& stream, char* apart) {
 
 // A line built in the buffer cannot have filled it: StartLine left room for
 // the longest line and its CR LF.
-inline void EndLine(TextStream& stream, std::string_view line) {
+inline void EndLine(TextStream& stream, std::string_view line, LineEnd end) {
   char* at = stream.buffer_ + stream.position_;
-  if (line.data() != at) return stream.EndLineBuiltApart(line);
-  at[line.size()] = CarriageReturn;
-  at[line.size() + 1] = LineFeed;
-  stream.position_ += line.size() + 2;
+  if (line.data() != at) return stream.EndLineBuiltApart(line, end);
+  if (end == LineEnd::Lf) {
+    at[line.size()] = LineFeed;
+    stream.position_ += line.size() + 1;
+  } else {
+    at[line.size()] = CarriageReturn;
+    at[line.size() + 1] = LineFeed;
+    stream.position_ += line.size() + 2;
+  }
   if (stream.lineFlush_) WriteOut(stream);
 }
 
-// Writes one line and its CR LF: format(TextBuffer&) appends the line's bytes.
+// Writes one line and its line end: format(TextBuffer&) appends the line's bytes.
 // The bytes reach the handle in whole buffers, as if written one by one
 // (the line is built in the buffer's free room, or near its end apart and
 // copied across); on a terminal and on the console the buffer is written out
@@ -205,15 +211,26 @@ inline void EndLine(TextStream& stream, std::string_view line) {
 // line, 331.7 M inline).
 template <typename Format>
 requires std::invocable<Format&, TextBuffer&>
-[[gnu::always_inline]] inline void WriteLine(TextStream& stream, Format&& format) {
+[[gnu::always_inline]] inline void WriteLine(TextStream& stream, LineEnd end, Format&& format) {
   char apart[TextBuffer::Capacity];
   TextBuffer line(StartLine(stream, apart));
   format(line);
-  EndLine(stream, line.View());
+  EndLine(stream, line.View(), end);
+}
+
+// The same, ended by CR LF.
+template <typename Format>
+requires std::invocable<Format&, TextBuffer&>
+[[gnu::always_inline]] inline void WriteLine(TextStream& stream, Format&& format) {
+  WriteLine(stream, LineEnd::CrLf, format);
+}
+
+inline void WriteLine(TextStream& stream, LineEnd end, std::string_view text) {
+  WriteLine(stream, end, [text](TextBuffer& line) { line.Append(text); });
 }
 
 inline void WriteLine(TextStream& stream, std::string_view text) {
-  WriteLine(stream, [text](TextBuffer& line) { line.Append(text); });
+  WriteLine(stream, LineEnd::CrLf, text);
 }
 
 // Hands the waiting bytes to the handle and empties the buffer, whatever
