@@ -46,17 +46,23 @@ void ParseOptions(Options& options, int argc, const char* const* argv) {
   EndProgram(0);
 }
 
+// The one place where the options choose the layout of the report's lines.
+LineLayout ReportLayout(const Options& options) {
+  return ChooseLayout(options.summaryFormat, options.tabSeparated, options.excludeIo);
+}
+
 void WriteHeadings(const Options& options) {
   if (options.noHeadings) return;
-  for (std::string_view line : HeadingLines(options.excludeIo)) {
-    WriteLine(outputStream, line);
+  LineLayout layout = ReportLayout(options);
+  for (std::string_view line : HeadingsOf(layout)) {
+    WriteLine(outputStream, LineEndOf(layout), line);
     CheckIo(ErrorSite::Headings);
   }
 }
 
 // One line of the current group, standing for lineRuns of its runs.
 void WriteGroupLinePart(const RunState& run, LineLayout layout, std::int32_t lineRuns) {
-  WriteLine(outputStream, [&run, layout, lineRuns](TextBuffer& line) {
+  WriteLine(outputStream, LineEndOf(layout), [&run, layout, lineRuns](TextBuffer& line) {
     FormatGroupLine(line, layout, run.currentTotals, lineRuns, run.groupName.View(),
                     run.LineText());
   });
@@ -121,7 +127,7 @@ void WriteGroupLine(RunState& run, SingleRun singleRun) {
     case GroupOutcome::Write:
       break;
   }
-  LineLayout layout = ChooseLayout(run.options.summaryFormat, run.options.excludeIo);
+  LineLayout layout = ReportLayout(run.options);
   if (run.options.exactSummary) {
     WriteExactGroupLines(run);
     return;

@@ -20,6 +20,7 @@ struct FlagsCase {
   bool excludeIo, noHeadings, combineSingles, summaryFormat;
   bool exactSummary = false;
   bool unsortedInput = false;
+  bool tabSeparated = false;
 };
 
 TEST(OptionsTest, FlagsActInOrder) {
@@ -58,6 +59,19 @@ TEST(OptionsTest, FlagsActInOrder) {
       {{"-u", "-s"}, false, true, false, true, false, true},
       {{"-i", "-j", "-u"}, true, false, true, false, false, true},
       {{"-s", "-u", "-j"}, false, true, true, true, false, true},
+      // -t chooses the layout alone; the later of -s, -x and -t decides it,
+      // and what -s did to -i, -j and -v stays done.
+      {{"-t"}, false, false, false, false, false, false, true},
+      {{"/T"}, false, false, false, false, false, false, true},
+      {{"tabs"}, false, false, false, false, false, false, true},
+      {{"-i", "-j", "-t", "-v", "-u"}, true, true, true, false, false, true, true},
+      {{"-t", "-i"}, true, false, false, false, false, false, true},
+      {{"-s", "-t"}, false, true, false, false, false, false, true},
+      {{"-x", "-t"}, false, true, false, false, false, false, true},
+      {{"-s", "-j", "-t"}, false, true, true, false, false, false, true},
+      {{"-t", "-s"}, false, true, false, true, false, false, false},
+      {{"-t", "-x"}, false, true, false, true, true, false, false},
+      {{"-t", "-s", "-t"}, false, true, false, false, false, false, true},
   };
   for (const FlagsCase& c : cases) {
     OptionsResult result = Read(c.args);
@@ -70,6 +84,7 @@ TEST(OptionsTest, FlagsActInOrder) {
     EXPECT_EQ(result.options.summaryFormat, c.summaryFormat) << shown;
     EXPECT_EQ(result.options.exactSummary, c.exactSummary) << shown;
     EXPECT_EQ(result.options.unsortedInput, c.unsortedInput) << shown;
+    EXPECT_EQ(result.options.tabSeparated, c.tabSeparated) << shown;
   }
 }
 
