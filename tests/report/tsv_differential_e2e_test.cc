@@ -5,14 +5,15 @@
 // trimmed; the exit code and the console must be the same.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "report/headings.h"
 #include "support/run_binary.h"
+#include "support/tsv_rows.h"
 
 namespace velta {
 namespace {
@@ -96,81 +97,6 @@ class TsvLogs {
   std::mt19937 random_;
 };
 
-// The lines of a text split at end, the last one ended too.
-std::vector<std::string> Split(std::string_view text, std::string_view end) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t at; (at = text.find(end, start)) != std::string_view::npos;
-       start = at + end.size())
-    lines.emplace_back(text.substr(start, at - start));
-  if (start != text.size()) lines.emplace_back(text.substr(start));
-  return lines;
-}
-
-std::string Unescaped(std::string_view field) {
-  std::string text;
-  for (std::size_t i = 0; i < field.size(); ++i) {
-    if (field[i] != '\\') {
-      text += field[i];
-      continue;
-    }
-    char letter = i + 1 < field.size() ? field[++i] : '?';
-    switch (letter) {
-      case 't':
-        text += '\t';
-        break;
-      case 'n':
-        text += '\n';
-        break;
-      case 'r':
-        text += '\r';
-        break;
-      case '\\':
-        text += '\\';
-        break;
-      default:
-        text += "<bad escape>";
-    }
-  }
-  return text;
-}
-
-// The fields of a standard (numbers 6) or short (numbers 3) line: each
-// number without its leading blanks, then the name after the three blanks
-// without its trailing ones.
-std::vector<std::string> LineFields(const std::string& line, int numbers) {
-  std::vector<std::string> fields;
-  std::size_t at = 0;
-  for (int i = 0; i < numbers; ++i) {
-    at = line.find_first_not_of(' ', at);
-    if (at == std::string::npos) return {"<line too short>"};
-    std::size_t end = line.find(' ', at);
-    if (end == std::string::npos) return {"<line too short>"};
-    fields.push_back(line.substr(at, end - at));
-    at = end;
-  }
-  if (line.compare(at, 3, "   ") != 0) return {"<no three blanks before the name>"};
-  std::string name = line.substr(at + 3);
-  name.erase(name.find_last_not_of(' ') + 1);
-  fields.push_back(name);
-  return fields;
-}
-
-std::vector<std::string> RowFields(const std::string& row) {
-  std::vector<std::string> fields = Split(row + "\t", "\t");
-  if (!fields.empty()) fields.back() = Unescaped(fields.back());
-  return fields;
-}
-
-constexpr std::size_t ErrorLineLength = 33;  // "Runtime error NNN at SSSS:LLLL." CR LF
-
-// The report without the run-time error line that ends a failed run.
-std::string_view WithoutErrorLine(const RunResult& run) {
-  std::string_view out = run.out;
-  if (run.exitCode != 0 && out.size() >= ErrorLineLength) out.remove_suffix(ErrorLineLength);
-  return out;
-}
-
 struct Mix {
   std::vector<std::string> standard;  // the options of the standard report
   std::vector<std::string> tabbed;    // the same report as rows
@@ -212,31 +138,8 @@ std::string Shown(const std::vector<std::string>& args) {
 std::string Differences(const RunResult& standard, const RunResult& tabbed, const Mix& mix) {
   if (tabbed.exitCode != standard.exitCode) return "exit codes differ";
   if (tabbed.console != standard.console) return "consoles differ";
-  std::string_view rowText = WithoutErrorLine(tabbed);
-  if (rowText.find('\r') != std::string_view::npos) return "a CR in the rows";
-  if (tabbed.out.substr(rowText.size()) != standard.out.substr(WithoutErrorLine(standard).size()))
-    return "error lines differ";
-  std::vector<std::string> lines = Split(WithoutErrorLine(standard), "\r\n");
-  std::vector<std::string> rows = Split(rowText, "\n");
-  if (!rowText.empty() && rowText.back() != '\n') return "the rows do not end with LF";
-  LineLayout layout = mix.short_ ? LineLayout::TabSeparatedShort : LineLayout::TabSeparated;
-  if (mix.headings) {
-    if (lines.size() < 3 || rows.empty()) return "no headings";
-    if (rows.front() != HeadingsOf(layout)[0]) return "not the header row: " + rows.front();
-    lines.erase(lines.begin(), lines.begin() + 3);
-    rows.erase(rows.begin());
-  }
-  if (rows.size() != lines.size())
-    return std::to_string(rows.size()) + " rows, " + std::to_string(lines.size()) + " lines";
-  const int numbers = mix.short_ ? 3 : 6;
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    std::vector<std::string> fields = RowFields(rows[i]);
-    if (fields.size() != static_cast<std::size_t>(numbers + 1))
-      return "row " + std::to_string(i) + " has " + std::to_string(fields.size()) + " fields";
-    if (fields != LineFields(lines[i], numbers))
-      return "row " + std::to_string(i) + " [" + rows[i] + "] is not line [" + lines[i] + "]";
-  }
-  return "";
+  return testing::TsvRowsDiffer(standard.out, tabbed.out, standard.exitCode, mix.headings,
+                                !mix.short_);
 }
 
 // Each case starts two processes.
