@@ -55,14 +55,14 @@ void WriteHeadings(const Options& options) {
   if (options.noHeadings) return;
   LineLayout layout = ReportLayout(options);
   for (std::string_view line : HeadingsOf(layout)) {
-    WriteLine(outputStream, LineEndOf(layout), line);
+    WriteLine(outputStream, line);
     CheckIo(ErrorSite::Headings);
   }
 }
 
 // One line of the current group, standing for lineRuns of its runs.
 void WriteGroupLinePart(const RunState& run, LineLayout layout, std::int32_t lineRuns) {
-  WriteLine(outputStream, LineEndOf(layout), [&run, layout, lineRuns](TextBuffer& line) {
+  WriteLine(outputStream, [&run, layout, lineRuns](TextBuffer& line) {
     FormatGroupLine(line, layout, run.currentTotals, lineRuns, run.groupName.View(),
                     run.LineText());
   });
@@ -163,6 +163,7 @@ void StartUp(RunState& run, int argc, const char* const* argv) {
   CheckIo(ErrorSite::SetInputBuffer);
   WriteConsoleLine(Banner, ErrorSite::Banner);
   ParseOptions(run.options, argc, argv);
+  SetLineEnd(outputStream, LineEndOf(ReportLayout(run.options)));
   WriteHeadings(run.options);
 }
 

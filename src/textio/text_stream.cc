@@ -206,6 +206,7 @@ void AttachStream(TextStream& stream, SystemHandle handle, StreamMode mode) {
   HandleKind kind = mode == StreamMode::Output ? writeSeam.kindOf(handle) : HandleKind::Other;
   stream.lineFlush_ = kind == HandleKind::Terminal;
   stream.regularFile_ = kind == HandleKind::File;
+  SetLineEnd(stream, LineEnd::CrLf);
 }
 
 void OpenStandardStreams() {
@@ -233,6 +234,13 @@ void SetStreamBuffer(TextStream& stream, char* storage, std::size_t size) {
   stream.marked_ = false;
 }
 
+void SetLineEnd(TextStream& stream, LineEnd end) {
+  bool lf = end == LineEnd::Lf;
+  stream.lineEnd_[0] = lf ? LineFeed : CarriageReturn;
+  stream.lineEnd_[1] = LineFeed;
+  stream.lineEndLength_ = lf ? 1 : 2;
+}
+
 std::string_view TextStream::ReadLineTheGeneralWay(char* text, std::size_t capacity) {
   if (pendingIoError != 0) return {};
   return std::string_view(text, ReadLineAcrossBuffers(text, capacity));
@@ -249,9 +257,9 @@ bool AtEnd(TextStream& stream) {
 void NoteTrap(TextStream& stream, TrapKind kind) { stream.traps_.NoteHere(kind); }
 
 // Near the buffer's end: copied across it, written out where it fills.
-void TextStream::EndLineBuiltApart(std::string_view line, LineEnd end) {
+void TextStream::EndLineBuiltApart(std::string_view line) {
   Store(line);
-  Store(end == LineEnd::Lf ? "\n" : "\r\n");
+  Store(std::string_view(lineEnd_, lineEndLength_));
   if (lineFlush_ && pendingIoError == 0) WriteOut(*this);
 }
 

@@ -2,7 +2,7 @@
 // reads or writes bytes. Input lines end at a CR (an LF right after it belongs
 // to the line end; a lone LF is an ordinary byte) and the byte 1A hex ends the
 // input wherever it stands (line_ends.h). Output lines end with CR LF, or
-// where the writer asks for it with a lone LF.
+// with the line end a stream is given (SetLineEnd).
 //
 // A failed step leaves its error number in pendingIoError, and a read or
 // write request that sees a Ctrl-C leaves InterruptPending there; while
@@ -14,6 +14,7 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "textio/input_traps.h"
@@ -53,8 +54,9 @@ class TextStream {
   friend std::string_view ReadLine(TextStream& stream, char* text, std::size_t capacity);
   friend bool AtEnd(TextStream& stream);
   friend char* StartLine(TextStream& stream, char* apart);
-  friend void EndLine(TextStream& stream, std::string_view line, LineEnd end);
+  friend void EndLine(TextStream& stream, std::string_view line);
   friend void WriteOut(TextStream& stream);
+  friend void SetLineEnd(TextStream& stream, LineEnd end);
   friend void NoteTrap(TextStream& stream, TrapKind kind);
 
   bool Refill();
@@ -68,17 +70,19 @@ class TextStream {
   void NoteEndMark();
   bool DataAfterEndMark();
   void Store(std::string_view bytes);
-  void EndLineBuiltApart(std::string_view line, LineEnd end);
+  void EndLineBuiltApart(std::string_view line);
 
   SystemHandle handle_ = -1;
   StreamMode mode_ = StreamMode::Closed;
   char* buffer_ = nullptr;
   std::size_t capacity_ = 0;
-  std::size_t position_ = 0;             // input: next unread byte; output: bytes waiting
-  std::size_t end_ = 0;                  // input only: valid bytes in the buffer
-  bool lineFlush_ = false;               // output: write out at each line end
-  bool regularFile_ = false;             // output: a short write means the disk is full
-  InputTraps traps_;                     // input: lines read, traps met
+  std::size_t position_ = 0;                      // input: next unread byte; output: bytes waiting
+  std::size_t end_ = 0;                           // input only: valid bytes in the buffer
+  bool lineFlush_ = false;                        // output: write out at each line end
+  bool regularFile_ = false;                      // output: a short write means the disk is full
+  char lineEnd_[2] = {CarriageReturn, LineFeed};  // output: the line end, and after an LF
+  std::uint8_t lineEndLength_ = 2;                // alone a byte that is not counted
+  InputTraps traps_;                              // input: lines read, traps met
   std::uint64_t endMarkLine_ = 0;        // input: the line a read stopped at the end mark in
   bool endMarkChecked_ = false;          // input: the end mark's trap has been looked for
   bool marked_ = false;                  // input: marks_ holds the marks of the block read last
@@ -109,6 +113,10 @@ void AttachStream(TextStream& stream, SystemHandle handle, StreamMode mode);
 
 // Makes storage the stream's buffer; whatever the old buffer held is dropped.
 void SetStreamBuffer(TextStream& stream, char* storage, std::size_t size);
+
+// The line end of every line written to an output stream from now on: CR LF,
+// as a stream starts, or LF alone.
+void SetLineEnd(TextStream& stream, LineEnd end);
 
 // Reads the next line, keeping at most capacity bytes of it; the rest of the
 // line and its line end are passed over. Where the buffer runs dry inside a
@@ -185,18 +193,13 @@ inline char* StartLine(TextStream& stream, char* apart) {
 }
 
 // A line built in the buffer cannot have filled it: StartLine left room for
-// the longest line and its CR LF.
-inline void EndLine(TextStream& stream, std::string_view line, LineEnd end) {
+// the longest line and its CR LF. Both bytes of the line end are stored and
+// only its length counted, so that an LF alone costs no test.
+inline void EndLine(TextStream& stream, std::string_view line) {
   char* at = stream.buffer_ + stream.position_;
-  if (line.data() != at) return stream.EndLineBuiltApart(line, end);
-  if (end == LineEnd::Lf) {
-    at[line.size()] = LineFeed;
-    stream.position_ += line.size() + 1;
-  } else {
-    at[line.size()] = CarriageReturn;
-    at[line.size() + 1] = LineFeed;
-    stream.position_ += line.size() + 2;
-  }
+  if (line.data() != at) return stream.EndLineBuiltApart(line);
+  std::memcpy(at + line.size(), stream.lineEnd_, sizeof stream.lineEnd_);
+  stream.position_ += line.size() + stream.lineEndLength_;
   if (stream.lineFlush_) WriteOut(stream);
 }
 
@@ -211,26 +214,15 @@ inline void EndLine(TextStream& stream, std::string_view line, LineEnd end) {
 // line, 331.7 M inline).
 template <typename Format>
 requires std::invocable<Format&, TextBuffer&>
-[[gnu::always_inline]] inline void WriteLine(TextStream& stream, LineEnd end, Format&& format) {
+[[gnu::always_inline]] inline void WriteLine(TextStream& stream, Format&& format) {
   char apart[TextBuffer::Capacity];
   TextBuffer line(StartLine(stream, apart));
   format(line);
-  EndLine(stream, line.View(), end);
-}
-
-// The same, ended by CR LF.
-template <typename Format>
-requires std::invocable<Format&, TextBuffer&>
-[[gnu::always_inline]] inline void WriteLine(TextStream& stream, Format&& format) {
-  WriteLine(stream, LineEnd::CrLf, format);
-}
-
-inline void WriteLine(TextStream& stream, LineEnd end, std::string_view text) {
-  WriteLine(stream, end, [text](TextBuffer& line) { line.Append(text); });
+  EndLine(stream, line.View());
 }
 
 inline void WriteLine(TextStream& stream, std::string_view text) {
-  WriteLine(stream, LineEnd::CrLf, text);
+  WriteLine(stream, [text](TextBuffer& line) { line.Append(text); });
 }
 
 // Hands the waiting bytes to the handle and empties the buffer, whatever
