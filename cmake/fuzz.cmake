@@ -24,8 +24,10 @@ if(VELTA_FUZZ)
     target_link_options(${target} PRIVATE -fsanitize=fuzzer ${VELTA_FUZZ_SANITIZERS})
   endforeach()
   target_link_libraries(fuzz_run PRIVATE pthread)
-  # -u is held to the run on the input's own lines, reordered as the tests do.
-  target_sources(fuzz_run PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/own_lines.cc)
+  # -u is held to the run on the input's own lines, reordered as the tests do,
+  # and -t to the standard lines as the differential test holds it.
+  target_sources(fuzz_run PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/own_lines.cc
+                                  ${PROJECT_SOURCE_DIR}/tests/support/tsv_rows.cc)
   target_include_directories(fuzz_run PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   # The line reading is held to the plain reader of the tests.
   target_include_directories(fuzz_read_line PRIVATE ${PROJECT_SOURCE_DIR}/tests)

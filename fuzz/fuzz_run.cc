@@ -19,7 +19,9 @@
 // by the usage text or by notes on the input's traps. The note on data after
 // an end mark is the one that may differ: a socket cannot tell without waiting
 // what a file tells at once. The input also runs under -u, which must give
-// what the same options give on its own lines sorted stably by key.
+// what the same options give on its own lines sorted stably by key; and with
+// -t after its options, whose rows must be the fields of the standard (or
+// short) lines that the options -t leaves give.
 #include <fcntl.h>
 #include <sanitizer/common_interface_defs.h>
 #include <signal.h>
@@ -38,9 +40,11 @@
 #include <thread>
 #include <vector>
 
+#include "driver/options.h"
 #include "driver/report_run.h"
 #include "run_end/run_end.h"
 #include "support/own_lines.h"
+#include "support/tsv_rows.h"
 #include "textio/interrupt_signal.h"
 #include "textio/text_stream.h"
 
@@ -216,7 +220,13 @@ bool IsWholeLines(std::string_view text) {
   return text.empty() || EndsWith(text, "\r\n");
 }
 
-void CheckOutcome(const RunOutcome& outcome, std::string_view input) {
+// Rows of tab-separated values: no CR, and the text empty or ending with LF.
+bool IsWholeRows(std::string_view text) {
+  return text.find('\r') == std::string_view::npos && (text.empty() || text.back() == '\n');
+}
+
+// lineEnd: what ends each line of the report, LF for the rows of -t.
+void CheckOutcome(const RunOutcome& outcome, std::string_view input, std::string_view lineEnd) {
   const int code = outcome.exitCode;
   // Output to a memory file cannot fail; only the report's arithmetic can stop
   // a run (200 cannot happen: a group of zero runs is never divided).
@@ -239,15 +249,19 @@ void CheckOutcome(const RunOutcome& outcome, std::string_view input) {
           "a failed run does not end with its run-time error line", outcome);
     report.remove_suffix(33);
   }
-  Check(IsWholeLines(report), "the report is not whole CR LF lines", outcome);
+  if (lineEnd == "\n") {
+    Check(IsWholeRows(report), "the rows are not whole LF lines", outcome);
+  } else {
+    Check(IsWholeLines(report), "the report is not whole CR LF lines", outcome);
+  }
 
   // Each report line is a heading, a group that ended, or "**others"; a
   // summary of more runs than its count column holds takes several lines
   // that begin with the same name, counted once.
   std::size_t reportLines = 0;
   std::string_view previousStart;
-  for (std::size_t start = 0, end; (end = report.find("\r\n", start)) != std::string_view::npos;
-       start = end + 2) {
+  for (std::size_t start = 0, end; (end = report.find(lineEnd, start)) != std::string_view::npos;
+       start = end + lineEnd.size()) {
     std::string_view lineStart = report.substr(start, std::min<std::size_t>(end - start, 12));
     if (reportLines == 0 || lineStart != previousStart) ++reportLines;
     previousStart = lineStart;
@@ -256,6 +270,46 @@ void CheckOutcome(const RunOutcome& outcome, std::string_view input) {
   std::size_t inputLines = 1;
   for (char c : read) inputLines += c == '\r';
   Check(reportLines <= 3 + inputLines + 1, "more report lines than the input can give", outcome);
+}
+
+// The options that give the lines the -t run's rows stand for: those that
+// -t leaves as they were, written out again.
+std::vector<const char*> StandardOptions(const velta::Options& options) {
+  std::vector<const char*> argv = {"velta"};
+  if (options.excludeIo) argv.push_back("-i");
+  if (options.combineSingles) argv.push_back("-j");
+  if (options.noHeadings) argv.push_back("-v");
+  if (options.unsortedInput) argv.push_back("-u");
+  argv.push_back(nullptr);
+  return argv;
+}
+
+// -t after the options: after a bad option what the run without it gives,
+// else the rows of the standard or short lines.
+void CheckTabSeparated(const std::vector<const char*>& argv, std::string_view input,
+                       const RunOutcome& whole) {
+  std::vector<const char*> tabbedArgv = argv;
+  tabbedArgv.insert(tabbedArgv.end() - 1, "-t");
+  velta::OptionsResult read =
+      velta::ReadOptions(static_cast<int>(tabbedArgv.size()) - 1, tabbedArgv.data());
+  Refill(inputFile, input);
+  RunOutcome tabbed = RunProgram(inputFile, outputFile, tabbedArgv);
+  if (read.badOption) {
+    Check(tabbed.exitCode == whole.exitCode && tabbed.out == whole.out &&
+              tabbed.console == whole.console,
+          "-t after a bad option changes the run", tabbed);
+    return;
+  }
+  Refill(inputFile, input);
+  RunOutcome lines = RunProgram(inputFile, outputFile, StandardOptions(read.options));
+  Check(tabbed.exitCode == lines.exitCode, "-t changes the exit code", tabbed);
+  Check(tabbed.console == lines.console, "-t changes the console", tabbed);
+  std::string differs = velta::testing::TsvRowsDiffer(
+      lines.out, tabbed.out, lines.exitCode, !read.options.noHeadings, !read.options.excludeIo);
+  if (!differs.empty()) {
+    dprintf(savedStderr, "fuzz_run: %s\n", differs.c_str());
+    Fail("-t rows are not the fields of the standard lines", tabbed);
+  }
 }
 
 }  // namespace
@@ -311,7 +365,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   Refill(inputFile, input);
   RunOutcome whole = RunProgram(inputFile, outputFile, argv);
-  CheckOutcome(whole, input);
+  velta::OptionsResult read = velta::ReadOptions(static_cast<int>(argv.size()) - 1, argv.data());
+  CheckOutcome(whole, input, read.options.tabSeparated ? "\n" : "\r\n");
 
   RunOutcome chunked = RunWithChunkedInput(input, chunk, argv);
   Check(chunked.exitCode == whole.exitCode, "short reads change the exit code", chunked);
@@ -335,6 +390,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(velta::testing::WithoutInputNotes(unsorted.console) ==
             velta::testing::WithoutInputNotes(reordered.console),
         "-u changes the console", unsorted);
+
+  CheckTabSeparated(argv, input, whole);
 
   if (alsoOnDevice) {
     // A character device: the report is written out at every line end.

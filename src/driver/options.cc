@@ -12,6 +12,7 @@ bool IsSeparator(char c) { return static_cast<unsigned char>(c) <= 32; }
 // writes every group; exact says whether its lines read back to the totals.
 void SetSummary(Options& options, bool exact) {
   options.summaryFormat = true;
+  options.tabSeparated = false;
   options.exactSummary = exact;
   options.noHeadings = true;
   options.excludeIo = false;
@@ -41,6 +42,12 @@ bool ApplyParameter(std::string_view parameter, Options& options, std::string_vi
       return true;
     case 'X':
       SetSummary(options, true);
+      return true;
+    case 'T':
+      // The layout alone: what -s cleared before it stays cleared.
+      options.tabSeparated = true;
+      options.summaryFormat = false;
+      options.exactSummary = false;
       return true;
     case 'U':
       options.unsortedInput = true;

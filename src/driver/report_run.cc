@@ -45,9 +45,15 @@ void ParseOptions(Options& options, int argc, const char* const* argv) {
   EndProgram(0);
 }
 
+// The one place where the options choose how the report's lines are written.
+ReportForm ReportFormOf(const Options& options) {
+  return ChooseForm(options.summaryFormat, options.exactSummary, options.tabSeparated,
+                    options.excludeIo);
+}
+
 void WriteHeadings(const Options& options) {
   if (options.noHeadings) return;
-  for (std::string_view line : HeadingLines(options.excludeIo)) {
+  for (std::string_view line : HeadingsOf(ReportFormOf(options).layout)) {
     WriteLine(outputStream, line);
     CheckIo(ErrorSite::Headings);
   }
@@ -62,6 +68,7 @@ void StartUp(RunState& run, int argc, const char* const* argv) {
   CheckIo(ErrorSite::SetInputBuffer);
   WriteConsoleLine(Banner, ErrorSite::Banner);
   ParseOptions(run.options, argc, argv);
+  outputStream.SetLineEnd(LineEndOf(ReportFormOf(run.options).layout));
   WriteHeadings(run.options);
 }
 
@@ -91,8 +98,7 @@ std::string_view CarriedFor(const GroupWriting& writing, std::string_view line) 
 }
 
 GroupWriting GroupWritingOf(const Options& options) {
-  return GroupWriting{ChooseForm(options.summaryFormat, options.exactSummary, options.excludeIo),
-                      options.combineSingles};
+  return GroupWriting{ReportFormOf(options), options.combineSingles};
 }
 
 // The current group, which has just ended, with the columns 14-31 that its

@@ -9,20 +9,15 @@
 #include "number/number_text.h"
 #include "records/record_fields.h"
 #include "records/record_layout.h"
+#include "report/group_average.h"
 #include "report/line_columns.h"
 #include "report/one_run_line.h"
 #include "report/time_hex_forms.h"
+#include "report/tsv_row.h"
 
 namespace velta {
 
 namespace {
-
-// sum / runs. x / 1 is x for every sum (in range, and 0 or above the smallest
-// magnitude): a group of one run, every group of a log of new commands,
-// skips the division (bench/README.md).
-Number Average(Number sum, const GroupTotals& totals) {
-  return totals.runs == 1 ? sum : PerRun(sum, totals.runs);
-}
 
 // Time sum, blank, average time, blank.
 void AppendTimes(TextBuffer& out, const GroupTotals& totals) {
@@ -92,9 +87,14 @@ GroupOutcome DecideGroup(const GroupTotals& totals, bool combineSingles) {
   return GroupOutcome::Write;
 }
 
-LineLayout ChooseLayout(bool summaryFormat, bool excludeIo) {
+LineLayout ChooseLayout(bool summaryFormat, bool tabSeparated, bool excludeIo) {
   if (summaryFormat) return LineLayout::Summary;
+  if (tabSeparated) return excludeIo ? LineLayout::TabSeparatedShort : LineLayout::TabSeparated;
   return excludeIo ? LineLayout::Short : LineLayout::Standard;
+}
+
+LineEnd LineEndOf(LineLayout layout) {
+  return IsTabSeparated(layout) ? LineEnd::Lf : LineEnd::CrLf;
 }
 
 std::int32_t LineRuns(LineLayout layout, std::int32_t remaining) {
@@ -123,6 +123,10 @@ namespace {
     case LineLayout::Summary:
       AppendSummary(out, totals, lineRuns, groupName, carried);
       break;
+    case LineLayout::TabSeparated:
+    case LineLayout::TabSeparatedShort:
+      AppendTsvRow(out, totals, lineRuns, layout == LineLayout::TabSeparated, groupName);
+      break;
   }
 }
 
@@ -134,7 +138,7 @@ namespace {
 // saves none of the registers it needs.
 void FormatGroupLine(TextBuffer& out, LineLayout layout, const GroupTotals& totals,
                      std::int32_t lineRuns, std::string_view groupName, std::string_view carried) {
-  if (layout != LineLayout::Summary) {
+  if (layout == LineLayout::Standard || layout == LineLayout::Short) {
     bool withCounts = layout == LineLayout::Standard;
     if (std::optional<OneRunValues> values = OneRunValuesOf(totals, lineRuns, withCounts)) {
       AppendOneRunLine(out, *values, withCounts, groupName);

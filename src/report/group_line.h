@@ -1,6 +1,7 @@
-// The report line of one finished group, in one of three layouts. Numbers are
+// The report line of one finished group, in one of five layouts. Numbers are
 // right-aligned in fixed widths and never cut: a wider number pushes the rest
-// of the line to the right.
+// of the line to the right. The tab-separated rows have the same numbers
+// without the widths.
 #pragma once
 
 #include <cstdint>
@@ -9,14 +10,21 @@
 #include "number/text_buffer.h"
 #include "records/group_totals.h"
 #include "records/record_layout.h"
+#include "textio/line_ends.h"
 
 namespace velta {
 
 enum class LineLayout {
-  Standard,  // time sum, average time, three call averages, runs, name
-  Short,     // -i: the same without the call averages
-  Summary,   // -s: the columns of an activity line, so it can be read again
+  Standard,           // time sum, average time, three call averages, runs, name
+  Short,              // -i: the same without the call averages
+  Summary,            // -s: the columns of an activity line, so it can be read again
+  TabSeparated,       // -t: the standard layout's fields as tab-separated values
+  TabSeparatedShort,  // -t -i: the short layout's
 };
+
+inline bool IsTabSeparated(LineLayout layout) {
+  return layout == LineLayout::TabSeparated || layout == LineLayout::TabSeparatedShort;
+}
 
 // What becomes of a finished group.
 enum class GroupOutcome { Fold, Drop, Write };
@@ -25,7 +33,12 @@ enum class GroupOutcome { Fold, Drop, Write };
 // a group of zero runs is dropped; any other group is written.
 GroupOutcome DecideGroup(const GroupTotals& totals, bool combineSingles);
 
-LineLayout ChooseLayout(bool summaryFormat, bool excludeIo);
+// The options' layout: of summaryFormat and tabSeparated at most one is set
+// (the later option clears the other); excludeIo leaves out the call averages.
+LineLayout ChooseLayout(bool summaryFormat, bool tabSeparated, bool excludeIo);
+
+// The tab-separated rows end with LF, every other line with CR LF.
+LineEnd LineEndOf(LineLayout layout);
 
 // A reader takes a line's run count from columns 59-63 only, so a summary
 // line holds at most five characters of it. A group with more runs is written

@@ -24,8 +24,11 @@ struct ReportForm {
   bool exact = false;
 };
 
-inline ReportForm ChooseForm(bool summaryFormat, bool exactSummary, bool excludeIo) {
-  return ReportForm{ChooseLayout(summaryFormat, excludeIo), exactSummary};
+// Of summaryFormat (exactSummary with it) and tabSeparated at most one is
+// set: the later option clears the other.
+inline ReportForm ChooseForm(bool summaryFormat, bool exactSummary, bool tabSeparated,
+                             bool excludeIo) {
+  return ReportForm{ChooseLayout(summaryFormat, tabSeparated, excludeIo), exactSummary};
 }
 
 // A group to be written: its totals (runs not 0), its name and the columns

@@ -1,9 +1,14 @@
 // The three heading lines that open a report. They hold the byte 0xFF, written
-// as that single byte with no translation; each byte takes one column.
+// as that single byte with no translation; each byte takes one column. The
+// tab-separated rows have a header row of column names instead.
 #pragma once
 
 #include <array>
+#include <span>
 #include <string_view>
+
+#include "report/group_line.h"
+#include "report/tsv_row.h"
 
 namespace velta {
 
@@ -38,6 +43,27 @@ inline constexpr HeadingSet ShortHeadings = {
 
 inline const HeadingSet& HeadingLines(bool excludeIo) {
   return excludeIo ? ShortHeadings : FullHeadings;
+}
+
+inline constexpr std::array<std::string_view, 1> TsvHeadings = {TsvHeader};
+inline constexpr std::array<std::string_view, 1> TsvShortHeadings = {TsvShortHeader};
+
+// The lines that head the report's lines in layout, each ended by
+// LineEndOf(layout): none for the summary layout.
+inline std::span<const std::string_view> HeadingsOf(LineLayout layout) {
+  switch (layout) {
+    case LineLayout::Standard:
+      return FullHeadings;
+    case LineLayout::Short:
+      return ShortHeadings;
+    case LineLayout::Summary:
+      break;
+    case LineLayout::TabSeparated:
+      return TsvHeadings;
+    case LineLayout::TabSeparatedShort:
+      return TsvShortHeadings;
+  }
+  return {};
 }
 
 }  // namespace velta

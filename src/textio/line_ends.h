@@ -10,4 +10,8 @@ inline constexpr char LineFeed = '\n';
 // The byte 1A hex ends the input wherever it stands.
 inline constexpr char EndMark = '\x1A';
 
+// What ends a line written out: CR LF for the report and the console, a lone
+// LF for the tab-separated rows that other programs read.
+enum class LineEnd { CrLf, Lf };
+
 }  // namespace velta

@@ -17,6 +17,14 @@ void OutputStream::Attach(SystemHandle handle, LineEndWriteOut atLineEnd) {
   HandleKind kind = requestSeam.kindOf(handle);
   everyLine_ = atLineEnd == LineEndWriteOut::Always || kind == HandleKind::Terminal;
   regularFile_ = kind == HandleKind::File;
+  SetLineEnd(LineEnd::CrLf);
+}
+
+void OutputStream::SetLineEnd(LineEnd end) {
+  bool lf = end == LineEnd::Lf;
+  lineEnd_[0] = lf ? LineFeed : CarriageReturn;
+  lineEnd_[1] = LineFeed;
+  lineEndLength_ = lf ? 1 : 2;
 }
 
 void OutputStream::UseBuffer(char* storage, std::size_t size) {
@@ -28,7 +36,7 @@ void OutputStream::UseBuffer(char* storage, std::size_t size) {
 // Near the buffer's end: copied across it, written out where it fills.
 void OutputStream::StoreLine(std::string_view line) {
   StoreBytes(line);
-  StoreBytes("\r\n");
+  StoreBytes(std::string_view(lineEnd_, lineEndLength_));
   if (everyLine_ && pendingIoError == 0) WriteOut();
 }
 

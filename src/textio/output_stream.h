@@ -1,5 +1,6 @@
 // Building report lines in a buffer and writing them to a handle in whole
-// buffers. Output lines end with CR LF.
+// buffers. Output lines end with CR LF, or with the line end a stream is
+// given (SetLineEnd).
 //
 // A failed write leaves its error number in pendingIoError, a write request
 // that a second Ctrl-C gives up leaves InterruptPending there; while anything
@@ -9,6 +10,8 @@
 
 #include <concepts>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "number/text_buffer.h"
@@ -32,6 +35,10 @@ class OutputStream {
   void Close() { open_ = false; }
   // Makes storage the buffer; whatever the old buffer held is dropped.
   void UseBuffer(char* storage, std::size_t size);
+
+  // The line end of every line written from now on: CR LF, as a stream
+  // starts, or LF alone.
+  void SetLineEnd(LineEnd end);
 
   // The two halves of WriteLine. StartLine gives where the line is built:
   // the buffer's free room when it holds TextBuffer::Capacity bytes and the
@@ -65,6 +72,9 @@ class OutputStream {
   std::size_t position_ = 0;  // the bytes waiting
   bool everyLine_ = false;    // written out at each line end
   bool regularFile_ = false;  // a short write means the disk is full
+  // The line end; after an LF alone, a byte that is not counted.
+  char lineEnd_[2] = {CarriageReturn, LineFeed};
+  std::uint8_t lineEndLength_ = 2;
   char openingBuffer_[OpeningBufferSize] = {};
 };
 
@@ -75,17 +85,17 @@ inline char* OutputStream::StartLine(char* apart) {
 }
 
 // A line built in the buffer cannot have filled it: StartLine left room for
-// the longest line and its CR LF.
+// the longest line and its CR LF. Both bytes of the line end are stored and
+// only its length counted, so that an LF alone costs no test.
 inline void OutputStream::EndLine(std::string_view line) {
   char* at = buffer_ + position_;
   if (line.data() != at) return StoreLine(line);
-  at[line.size()] = CarriageReturn;
-  at[line.size() + 1] = LineFeed;
-  position_ += line.size() + 2;
+  std::memcpy(at + line.size(), lineEnd_, sizeof lineEnd_);
+  position_ += line.size() + lineEndLength_;
   if (everyLine_) WriteOut();
 }
 
-// Writes one line and its CR LF: format(TextBuffer&) appends the line's bytes.
+// Writes one line and its line end: format(TextBuffer&) appends the line's bytes.
 // The bytes reach the handle in whole buffers, as if written one by one
 // (the line is built in the buffer's free room, or near its end apart and
 // copied across); on a terminal and on the console the buffer is written out

@@ -21,6 +21,7 @@ struct FlagsCase {
   bool exactSummary = false;
   bool unsortedInput = false;
   bool failOnTraps = false;
+  bool tabSeparated = false;
 };
 
 TEST(OptionsTest, FlagsActInOrder) {
@@ -65,6 +66,19 @@ TEST(OptionsTest, FlagsActInOrder) {
       {{"clean"}, false, false, false, false, false, false, true},
       {{"-c", "-x", "-u"}, false, true, false, true, true, true, true},
       {{"-i", "-j", "-c", "-s"}, false, true, false, true, false, false, true},
+      // -t chooses the layout alone; the later of -s, -x and -t decides it,
+      // and what -s did to -i, -j and -v stays done.
+      {{"-t"}, false, false, false, false, false, false, false, true},
+      {{"/T"}, false, false, false, false, false, false, false, true},
+      {{"tabs"}, false, false, false, false, false, false, false, true},
+      {{"-i", "-j", "-t", "-v", "-u"}, true, true, true, false, false, true, false, true},
+      {{"-t", "-i"}, true, false, false, false, false, false, false, true},
+      {{"-s", "-t"}, false, true, false, false, false, false, false, true},
+      {{"-x", "-t"}, false, true, false, false, false, false, false, true},
+      {{"-s", "-j", "-t"}, false, true, true, false, false, false, false, true},
+      {{"-t", "-s"}, false, true, false, true, false, false, false, false},
+      {{"-t", "-x"}, false, true, false, true, true, false, false, false},
+      {{"-t", "-s", "-t"}, false, true, false, false, false, false, false, true},
   };
   for (const FlagsCase& c : cases) {
     OptionsResult result = Read(c.args);
@@ -78,6 +92,7 @@ TEST(OptionsTest, FlagsActInOrder) {
     EXPECT_EQ(result.options.exactSummary, c.exactSummary) << shown;
     EXPECT_EQ(result.options.unsortedInput, c.unsortedInput) << shown;
     EXPECT_EQ(result.options.failOnTraps, c.failOnTraps) << shown;
+    EXPECT_EQ(result.options.tabSeparated, c.tabSeparated) << shown;
   }
 }
 

@@ -106,9 +106,16 @@ TEST(GroupLineTest, DecisionOrder) {
   EXPECT_EQ(DecideGroup(totals, true), GroupOutcome::Write);
   totals.runs = 2;
   EXPECT_EQ(DecideGroup(totals, true), GroupOutcome::Write);
-  EXPECT_EQ(ChooseLayout(true, true), LineLayout::Summary);
-  EXPECT_EQ(ChooseLayout(false, true), LineLayout::Short);
-  EXPECT_EQ(ChooseLayout(false, false), LineLayout::Standard);
+  EXPECT_EQ(ChooseLayout(true, false, true), LineLayout::Summary);
+  EXPECT_EQ(ChooseLayout(false, false, true), LineLayout::Short);
+  EXPECT_EQ(ChooseLayout(false, false, false), LineLayout::Standard);
+  EXPECT_EQ(ChooseLayout(false, true, false), LineLayout::TabSeparated);
+  EXPECT_EQ(ChooseLayout(false, true, true), LineLayout::TabSeparatedShort);
+  EXPECT_EQ(LineEndOf(LineLayout::TabSeparated), LineEnd::Lf);
+  EXPECT_EQ(LineEndOf(LineLayout::TabSeparatedShort), LineEnd::Lf);
+  EXPECT_EQ(LineEndOf(LineLayout::Standard), LineEnd::CrLf);
+  EXPECT_EQ(LineEndOf(LineLayout::Short), LineEnd::CrLf);
+  EXPECT_EQ(LineEndOf(LineLayout::Summary), LineEnd::CrLf);
 }
 
 }  // namespace

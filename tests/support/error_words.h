@@ -34,6 +34,9 @@ inline constexpr std::string_view TookNothingWords =
     "is cut short; write the report to a file or a pipe\r\n";
 
 // The program's own.
+inline constexpr std::string_view NumberOverflowWords =
+    "velta: a number grew beyond about 1.7E38, the most velta's numbers hold: a run count in "
+    "columns 59-63 such as 1E38 multiplies a line's time and calls; correct that count\r\n";
 inline constexpr std::string_view IntegerRangeWords =
     "velta: a run count in columns 59-63 of 2147483648 or more in magnitude, such as 1E10, "
     "cannot be counted; correct that count\r\n";

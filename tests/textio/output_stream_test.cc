@@ -6,6 +6,7 @@
 
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "number/text_buffer.h"
@@ -17,22 +18,26 @@ namespace {
 using testing::CloseScratchFile;
 using testing::ScratchFile;
 
+// The bytes that end each line: CR LF, or LF alone.
+std::string_view EndBytes(LineEnd end) { return end == LineEnd::Lf ? "\n" : "\r\n"; }
+
 // The file's size after each line if every byte were stored one by one into a
 // buffer of bufferSize that goes out each time it is full.
 std::vector<std::size_t> SizesOfWholeBuffers(std::size_t bufferSize,
-                                             const std::vector<std::string>& lines) {
+                                             const std::vector<std::string>& lines,
+                                             LineEnd end = LineEnd::CrLf) {
   std::vector<std::size_t> sizes;
   std::size_t bytes = 0;
   for (const std::string& line : lines) {
-    bytes += line.size() + 2;
+    bytes += line.size() + EndBytes(end).size();
     sizes.push_back(bytes / bufferSize * bufferSize);
   }
   return sizes;
 }
 
-std::string WithLineEnds(const std::vector<std::string>& lines) {
+std::string WithLineEnds(const std::vector<std::string>& lines, LineEnd end = LineEnd::CrLf) {
   std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
+  for (const std::string& line : lines) text += line + std::string(EndBytes(end));
   return text;
 }
 
@@ -43,13 +48,15 @@ struct Written {
 
 // The lines written to a file through a buffer of bufferSize, each
 // formatted by appends of at most 7 bytes (as the report's fields are).
-Written WrittenThrough(std::size_t bufferSize, const std::vector<std::string>& lines) {
+Written WrittenThrough(std::size_t bufferSize, const std::vector<std::string>& lines,
+                       LineEnd end = LineEnd::CrLf) {
   SystemHandle file = ScratchFile();
   OutputStream stream;
   stream.Attach(file);
   EXPECT_FALSE(stream.WritesOutEachLine());
   std::vector<char> storage(bufferSize);
   stream.UseBuffer(storage.data(), storage.size());
+  stream.SetLineEnd(end);
   Written written;
   for (const std::string& line : lines) {
     WriteLine(stream, [&line](TextBuffer& text) {
@@ -73,28 +80,34 @@ TEST(OutputStreamTest, AFileReceivesWholeBuffersOnly) {
   Written written = WrittenThrough(10, {"abcd", "efghijkl", "m"});
   EXPECT_EQ(written.bytes, "abcd\r\nefghijkl\r\nm\r\n");
   EXPECT_EQ(written.sizes, (std::vector<std::size_t>{0, 10, 10}));
+  Written rows = WrittenThrough(10, {"abcd", "efghijkl", "m"}, LineEnd::Lf);
+  EXPECT_EQ(rows.bytes, "abcd\nefghijkl\nm\n");
+  EXPECT_EQ(rows.sizes, (std::vector<std::size_t>{0, 10, 10}));
 }
 
 // Lines before fill the buffer to every level from well before the point
 // where a whole line no longer fits in its free room up to past its end; the
 // lines after them, from empty to the longest a TextBuffer holds, are built in
 // place or apart and copied across. Bytes and write-outs are those of the
-// plain rule.
+// plain rule, with either line end.
 TEST(OutputStreamTest, LinesAtEveryFillLevelGoOutInWholeBuffers) {
   constexpr std::size_t BufferSize = 1000;
   const std::size_t lengths[] = {0, 1, 2, 13, 60, 200, 497, 510};
-  for (std::size_t fill = 2; fill <= BufferSize + 2; ++fill) {
-    // Lines of 100 bytes and one of the rest, each with its CR LF.
-    std::vector<std::string> lines((fill - 2) / 102, std::string(100, 'f'));
-    lines.push_back(std::string((fill - 2) % 102, 'r'));
-    for (std::size_t length : lengths) {
-      std::vector<std::string> all = lines;
-      for (std::size_t n = 0; n < 3; ++n) all.push_back(Letters(length, fill + n));
-      all.push_back("end");
-      Written written = WrittenThrough(BufferSize, all);
-      ASSERT_EQ(written.bytes, WithLineEnds(all)) << "fill " << fill << ", length " << length;
-      ASSERT_EQ(written.sizes, SizesOfWholeBuffers(BufferSize, all))
-          << "fill " << fill << ", length " << length;
+  for (LineEnd end : {LineEnd::CrLf, LineEnd::Lf}) {
+    for (std::size_t fill = 2; fill <= BufferSize + 2; ++fill) {
+      // Lines of 100 bytes and one of the rest, each with its CR LF.
+      std::vector<std::string> lines((fill - 2) / 102, std::string(100, 'f'));
+      lines.push_back(std::string((fill - 2) % 102, 'r'));
+      for (std::size_t length : lengths) {
+        std::vector<std::string> all = lines;
+        for (std::size_t n = 0; n < 3; ++n) all.push_back(Letters(length, fill + n));
+        all.push_back("end");
+        Written written = WrittenThrough(BufferSize, all, end);
+        ASSERT_EQ(written.bytes, WithLineEnds(all, end))
+            << "fill " << fill << ", length " << length;
+        ASSERT_EQ(written.sizes, SizesOfWholeBuffers(BufferSize, all, end))
+            << "fill " << fill << ", length " << length;
+      }
     }
   }
 }
@@ -105,9 +118,11 @@ TEST(OutputStreamTest, LinesLongerThanTheBufferGoOutInWholeBuffers) {
   for (std::size_t bufferSize = 1; bufferSize <= 40; ++bufferSize) {
     std::vector<std::string> lines;
     for (int i = 0; i < 60; ++i) lines.push_back(Letters(random() % 45, random()));
-    Written written = WrittenThrough(bufferSize, lines);
-    EXPECT_EQ(written.bytes, WithLineEnds(lines)) << bufferSize;
-    EXPECT_EQ(written.sizes, SizesOfWholeBuffers(bufferSize, lines)) << bufferSize;
+    for (LineEnd end : {LineEnd::CrLf, LineEnd::Lf}) {
+      Written written = WrittenThrough(bufferSize, lines, end);
+      EXPECT_EQ(written.bytes, WithLineEnds(lines, end)) << bufferSize;
+      EXPECT_EQ(written.sizes, SizesOfWholeBuffers(bufferSize, lines, end)) << bufferSize;
+    }
   }
 }
 
