@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
-# The README's test command in the two configurations of CMakePresets.json
+# The README's test command in the three configurations of CMakePresets.json
 # that run the whole suite here: release (g++, warnings as errors), then
-# sanitize (clang, AddressSanitizer and UndefinedBehaviorSanitizer), which
-# reads lines with the portable scan that machines without SSE2 get, so
-# that the whole program runs on it too; the fuzz build runs the SSE2 scan
-# under the sanitizers.
+# under AddressSanitizer and UndefinedBehaviorSanitizer (clang) once per
+# line scan: sanitize reads lines with the portable scan that machines
+# without SSE2 get, sanitize-simd with the scans a release build takes on
+# this CPU (SSE2, and AVX2 marks where the CPU has them). The stream
+# chooses its scan once per process, so each scan needs a build of its own;
+# in sanitize-simd the line-path tests also hold every scan of the build,
+# SSE2 marks included, to a plain search.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
 jobs=$(nproc)
-for preset in release sanitize; do
+for preset in release sanitize sanitize-simd; do
   echo "-- preset $preset"
   start=$SECONDS
   cmake --preset "$preset"

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "support/line_builder.h"
 #include "support/run_binary.h"
 #include "support/trap_notes.h"
 
@@ -124,6 +125,36 @@ TEST(InputRulesE2eTest, LinesAcrossTheTenThousandByteReads) {
   // A line whose passed-over rest spans three reads.
   std::string longRest = LongLine("LLLLLLLLLLLL", 25000) + "\r\nZ";
   EXPECT_EQ(RunVelta(longRest, {"-i", "-v"}).out, Row("1", std::string(12, 'L')) + Row("1", "Z"));
+}
+
+// The last line of the first read ends in its CR LF at the read's last two
+// bytes; the next read brings an end mark and more bytes that fill the buffer
+// again. The summary line carries that last line's columns 14-31, which must
+// not be read from a buffer the next read has filled.
+TEST(InputRulesE2eTest, ALastLineEndingAtTheReadsEndKeepsItsColumnsPastTheEndMark) {
+  constexpr std::size_t FirstRead = 10000;
+  const std::string counted =
+      testing::ActivityLine("G", "00:00:01.00", "0001", "0002", "0003", "    1") + "\r\n";
+  const std::string plain =
+      testing::ActivityLine("G", "00:00:01.00", "0001", "0002", "0003") + "\r\n";
+  std::string last = counted;
+  testing::PutAt(last, CarriedColumn, "the block's last  ");
+  // Lines of 65 and 59 bytes that leave room for the last line at the end.
+  std::string log;
+  while ((FirstRead - last.size() - log.size()) % plain.size() != 0) log += counted;
+  while (log.size() < FirstRead - last.size()) log += plain;
+  log += last;
+  ASSERT_EQ(log.size(), FirstRead);
+  const std::string report = "G            the block's last  00:00:01.00 0001 0002 0003 164\r\n";
+  ASSERT_EQ(RunVelta(log, {"-s"}).out, report);
+
+  testing::RunResult result = RunVelta(log + "\x1A" + std::string(12000, 'Z'), {"-s"});
+  EXPECT_EQ(result.out, report);
+  EXPECT_EQ(
+      result.console,
+      BannerLine + testing::NoteLine("1 end mark (byte 1A hex) with data after it, at line 165",
+                                     testing::EndMarkAdvice));
+  EXPECT_EQ(result.exitCode, 0);
 }
 
 TEST(InputRulesE2eTest, ManyLinesOneGroup) {

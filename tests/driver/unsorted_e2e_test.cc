@@ -7,6 +7,7 @@
 #include <fstream>
 #include <random>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -274,41 +275,61 @@ constexpr int CasesPerSeed = 25;
 constexpr int CasesPerSeed = 100;
 #endif
 
+// What a seed's cases compared equal: the distinct reports and exit codes
+// met, so that a loop that compares nothing, or little but empty reports,
+// fails.
+struct ComparedRuns {
+  std::set<std::string> reports;
+  std::set<int> exitCodes;
+
+  // Expects the two runs to be the same; when they are, notes what they showed.
+  bool Same(const RunResult& unsorted, const RunResult& sorted, const std::string& what) {
+    ExpectSameRun(unsorted, sorted, what);
+    if (::testing::Test::HasFailure()) return false;
+    reports.insert(sorted.out);
+    exitCodes.insert(sorted.exitCode);
+    return true;
+  }
+
+  // Most cases gave a report of their own, and some a run-time error.
+  void ExpectVaried() const {
+    EXPECT_GE(reports.size(), static_cast<std::size_t>(CasesPerSeed * 2 / 3));
+    EXPECT_TRUE(exitCodes.contains(0));
+    EXPECT_GE(exitCodes.size(), 2u) << "no case ended in a run-time error";
+  }
+};
+
 class UnsortedRandomTest : public ::testing::TestWithParam<unsigned> {};
 
 TEST_P(UnsortedRandomTest, CrLfLogsGiveTheSortedRun) {
   RandomLogs logs(GetParam());
-  int cases = 0;
+  ComparedRuns compared;
   for (int i = 0; i < CasesPerSeed; ++i) {
     std::string input = logs.Log(false);
     std::vector<std::string> args = logs.Options();
     RunResult unsorted = RunVelta(input, WithU(args, logs.Pick(args.size() + 1)));
     RunResult sorted = SortedRun(input, args);
-    ExpectSameRun(unsorted, sorted, "case " + std::to_string(i));
+    if (!compared.Same(unsorted, sorted, "case " + std::to_string(i))) return;
     // Refused and blank counts and empty lines, as many in both orders; after
     // a run-time error the sorted run has read fewer lines.
     if (sorted.exitCode == 0) {
       EXPECT_EQ(NotesWithoutLineNumbers(unsorted.console), NotesWithoutLineNumbers(sorted.console))
           << "case " << i;
     }
-    if (::testing::Test::HasFailure()) return;
-    ++cases;
   }
-  EXPECT_EQ(cases, CasesPerSeed);
+  compared.ExpectVaried();
 }
 
 TEST_P(UnsortedRandomTest, OddLineEndsGiveTheRunOnTheReorderedOwnLines) {
   RandomLogs logs(GetParam() + 1);
-  int cases = 0;
+  ComparedRuns compared;
   for (int i = 0; i < CasesPerSeed; ++i) {
     std::string input = logs.Log(true);
     std::vector<std::string> args = logs.Options();
     RunResult unsorted = RunVelta(input, WithU(args, 0));
-    ExpectSameRun(unsorted, SortedRun(input, args), "case " + std::to_string(i));
-    if (::testing::Test::HasFailure()) return;
-    ++cases;
+    if (!compared.Same(unsorted, SortedRun(input, args), "case " + std::to_string(i))) return;
   }
-  EXPECT_EQ(cases, CasesPerSeed);
+  compared.ExpectVaried();
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, UnsortedRandomTest, ::testing::Values(2026u, 1992u, 7u, 42u));

@@ -45,19 +45,27 @@ TEST(KeyOrder, TableOfPairs) {
 TEST(KeyOrder, AgreesWithTheSortedFieldOnRandomKeys) {
   std::mt19937 random(17);
   const char alphabet[] = {'\0', '\x01', '\x0C', '\x0E', ' ', 'A', 'B', '\x7F', '\x80', '\xFF'};
-  auto randomKey = [&] {
-    std::string key(random() % (KeyLength + 1), ' ');
-    for (char& c : key) c = alphabet[random() % sizeof alphabet];
+  // key, then random bytes up to a random length of at most 12 bytes.
+  auto keyAfter = [&](std::string key) {
+    const std::size_t length = key.size() + random() % (KeyLength - key.size() + 1);
+    while (key.size() < length) key += alphabet[random() % sizeof alphabet];
     return key;
   };
+  int lastByteOnly = 0;  // pairs of full keys that differ in their last byte only
   for (int i = 0; i < 100000; ++i) {
-    std::string a = randomKey(), b = randomKey();
+    std::string a = keyAfter("");
+    // Every other b starts with a head of a's, of any length, so that many
+    // pairs differ late, in their twelfth byte too.
+    std::string b = keyAfter(i % 2 == 0 ? "" : a.substr(0, random() % (a.size() + 1)));
     int expected = SortedField(a).compare(SortedField(b));
     auto order = OrderedKeyOf(a) <=> OrderedKeyOf(b);
     ASSERT_EQ(expected < 0, order < 0) << i;
     ASSERT_EQ(expected == 0, order == 0) << i;
     ASSERT_EQ(expected == 0, a == b) << i;
+    lastByteOnly += a.size() == KeyLength && b.size() == KeyLength && a != b &&
+                    a.compare(0, KeyLength - 1, b, 0, KeyLength - 1) == 0;
   }
+  EXPECT_GE(lastByteOnly, 100);
 }
 
 }  // namespace

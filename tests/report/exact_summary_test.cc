@@ -115,6 +115,14 @@ const ShapeCase ShapeCases[] = {
      ExactShape::Segments,
      {"00:00:01.01 0001 0002 0003 5", "00:00:01.00 0001 0002 0003 69995",
       "00:00:01.00 0000 0002 0003 30000"}},
+    // The first segment is one run long: the one write is its only remainder.
+    {"a remainder of one, on the first run alone",
+     {ActivityLine(Name, "00:00:01.00", "0001", "0000", "0003", "70000"),
+      ActivityLine(Name, "00:00:01.00", "0000", "0000", "0003", "29999"),
+      ActivityLine(Name, "00:00:01.00", "0000", "0001", "0003")},
+     ExactShape::Segments,
+     {"00:00:01.00 0001 0001 0003 1", "00:00:01.00 0001 0000 0003 69999",
+      "00:00:01.00 0000 0000 0003 30000"}},
     {"remainders of several fields that end at different runs",
      {ActivityLine(Name, "00:00:00.02", "0001", "0001", "0000", "5"),
       ActivityLine(Name, "00:00:00.01", "0001", "0001", "0000", "39995"),
@@ -183,7 +191,8 @@ TEST(ExactSummaryTest, AGroupBeyondPlainLinesIsWrittenAsTheSummaryLayout) {
 }
 
 // The fewest lines: a group of one value takes as many lines as its runs
-// need; otherwise no plan takes fewer than two.
+// need; otherwise no plan takes fewer than two. The lines written are
+// counted for every plan, those the summary layout writes included.
 TEST(ExactSummaryTest, PlansTakeNoMoreLinesThanTheRunsNeed) {
   struct Row {
     std::int32_t runs;
@@ -194,17 +203,20 @@ TEST(ExactSummaryTest, PlansTakeNoMoreLinesThanTheRunsNeed) {
   const Row rows[] = {
       {2, 0.03, 0, 2},         {199998, 1999.98, 199998, 2}, {199998, 1999.99, 0, 3},
       {100000, 1000.01, 0, 2}, {-10000, -100.01, -10000, 2}, {-9999, -99.99, 0, 1},
+      {-20000, -200.00, 0, 3},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.runs);
     GroupTotals group{Number(row.time), row.runs, Number(row.reads), Number(0), Number(0)};
     ExactSummary plan = PlanExactSummary(group, true);
+    const std::vector<std::string> lines = ExactLines(group, Name, NextLine);
+    EXPECT_EQ(static_cast<std::int64_t>(lines.size()), row.lines);
     if (plan.shape == ExactShape::Segments) {
       EXPECT_EQ(ExactLineCount(plan), row.lines);
     } else {
       EXPECT_EQ(plan.shape, ExactShape::AsSummary);
     }
-    ExpectReadsBack(group, ExactLines(group, Name, NextLine));
+    ExpectReadsBack(group, lines);
   }
 }
 

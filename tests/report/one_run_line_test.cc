@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bitset>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -68,6 +69,14 @@ std::string PutTimesText(Number time, DigitTime parts) {
 
 bool Rejected(double value) { return !DigitTimeOf(Number(value)).has_value(); }
 
+// How the average field of value index i (seconds i / 100, hundredths
+// i % 100) ends: a blank, the seconds, a point and the two hundredths.
+std::string AverageEnd(int i) {
+  char text[24];
+  std::snprintf(text, sizeof text, " %d.%02d", i / 100, i % 100);
+  return text;
+}
+
 class EveryDigitTimeTest : public ::testing::TestWithParam<int> {};
 
 // Each time is decoded from a line, told back into its parts (and its
@@ -75,14 +84,18 @@ class EveryDigitTimeTest : public ::testing::TestWithParam<int> {};
 TEST_P(EveryDigitTimeTest, TimesReadAsTheExactPath) {
   const int first = GetParam() * TimesPerShard;
   const int end = std::min(first + TimesPerShard, (LargestDigitSeconds + 1) * 100);
-  int compared = 0;
   int failures = 0;
+  // The texts that compared equal: the first, the last and the hundredths
+  // they end in, so that a loop that skips values or compares none fails.
+  std::string firstEqual, lastEqual;
+  std::bitset<100> hundredthsEqual;
   std::string line;
   std::int32_t lineSeconds = -1;
   // Index i stands for seconds i / 100 and hundredths i % 100; a stride that
   // shares no factor with 100 meets every hundredth.
   static_assert(Stride % 2 != 0 && Stride % 5 != 0);
-  for (int i = first + (Stride - first % Stride) % Stride; i < end; i += Stride) {
+  const int firstValue = first + (Stride - first % Stride) % Stride;
+  for (int i = firstValue; i < end; i += Stride) {
     const DigitTime parts{i / 100, i % 100};
     if (parts.seconds != lineSeconds) {
       line = LineOfSeconds(parts.seconds);
@@ -98,7 +111,12 @@ TEST_P(EveryDigitTimeTest, TimesReadAsTheExactPath) {
                                     Rejected(std::nextafter(t, 1e9)) && (t != 0 || Rejected(-0.0));
     const std::string fast = PutTimesText(time, parts);
     const std::string exact = ExactTimes(time);
-    ++compared;
+    if (fast == exact) {
+      if (firstEqual.empty()) firstEqual = fast;
+      lastEqual = fast;
+      hundredthsEqual.set(
+          static_cast<std::size_t>((fast.end()[-2] - '0') * 10 + fast.back() - '0'));
+    }
     if ((!rightParts || !neighboursRejected || fast != exact) && ++failures <= 10) {
       ADD_FAILURE() << parts.seconds << " s " << parts.hundredths << " (" << std::hexfloat << t
                     << std::defaultfloat << "): parts " << (rightParts ? "right" : "wrong")
@@ -106,8 +124,11 @@ TEST_P(EveryDigitTimeTest, TimesReadAsTheExactPath) {
                     << fast << "| against |" << exact << "|";
     }
   }
-  EXPECT_EQ(failures, 0) << "of " << compared;
-  EXPECT_EQ(compared, (end + Stride - 1) / Stride - (first + Stride - 1) / Stride);
+  EXPECT_EQ(failures, 0);
+  const int lastValue = firstValue + (end - 1 - firstValue) / Stride * Stride;
+  EXPECT_TRUE(firstEqual.ends_with(AverageEnd(firstValue))) << firstEqual;
+  EXPECT_TRUE(lastEqual.ends_with(AverageEnd(lastValue))) << lastEqual;
+  EXPECT_EQ(hundredthsEqual.count(), 100u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, EveryDigitTimeTest, ::testing::Range(0, Shards));
