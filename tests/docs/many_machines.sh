@@ -1,50 +1,46 @@
 #!/usr/bin/env bash
 # The README's many-machines commands against four real ssh hosts on this
-# machine: sshd on 127.0.0.2 to 127.0.0.5, each in a private mount namespace
-# with its own home, /tmp, /run and /usr/local/sbin (where its velta is
-# installed), key-only root login and a known_hosts made from their scratch
-# host keys. Eight generated logs merged through -x, in place (two logs on
-# each host) and with --trc, must give the one-pass report byte for byte; a
-# host without velta and a stopped host must each fail the run.
+# machine: sshd on 127.0.0.2 to 127.0.0.5 in a network namespace of the
+# test's own (so its port is free whatever else runs here, another copy of
+# the suite included), each host in a private mount namespace with its own
+# home, /tmp, /run and /usr/local/sbin (where its velta is installed),
+# key-only root login and a known_hosts made from their scratch host keys.
+# Eight generated logs merged through -x, in place (two logs on each host)
+# and with --trc, must give the one-pass report byte for byte; a host
+# without velta and a stopped host must each fail the run.
 #
 #   many_machines.sh VELTA SOURCE_DIR
 #
-# Exits 77 (skipped) only where no mount namespace can be made.
-set -euo pipefail
-
-if [ $# -ne 2 ]; then
-  echo "usage: $0 VELTA SOURCE_DIR" >&2
-  exit 2
-fi
+# Exits 77 (skipped) where sshd, rsync, parallel or ip is not installed
+# (naming the package), or where no network or mount namespace can be made.
+. "$(dirname "$0")/../lib.sh"
+usage 2 "VELTA SOURCE_DIR" "$@"
 velta=$(realpath "$1")
 readme=$(cd "$2" && pwd)/README.md
 port=2022
 
-for need in /usr/sbin/sshd:openssh-server /usr/bin/rsync:rsync /usr/bin/parallel:parallel; do
-  if [ ! -x "${need%%:*}" ]; then
-    echo "FAIL: ${need%%:*} is missing (apt-get install ${need#*:})" >&2
-    exit 1
+need /usr/sbin/sshd:openssh-server rsync:rsync parallel:parallel ssh:openssh-client ip:iproute2
+
+# The rest runs in a network namespace of its own, with only a loopback
+# device, brought up here.
+if [ -z "${VELTA_OWN_NETWORK:-}" ]; then
+  if ! unshare --net true 2>/dev/null; then
+    echo "skipped: no network namespace can be made here" >&2
+    exit 77
   fi
-done
+  status=0
+  VELTA_OWN_NETWORK=1 unshare --net bash "$0" "$@" || status=$?
+  exit "$status"
+fi
+ip link set lo up
 if ! unshare --mount --propagation private true 2>/dev/null; then
-  echo "no private mount namespace can be made here; skipping" >&2
+  echo "skipped: no private mount namespace can be made here" >&2
   exit 77
 fi
 
-scratch=$(mktemp -d)
 sshd_pids=()
-cleanup() {
-  for pid in "${sshd_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${sshd_pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
-
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
+at_exit 'for pid in ${sshd_pids[@]+"${sshd_pids[@]}"}; do kill "$pid" 2>/dev/null; done'
+at_exit 'for pid in ${sshd_pids[@]+"${sshd_pids[@]}"}; do wait "$pid" 2>/dev/null; done'
 
 sort_by_key() { LC_ALL=C sort -s -t '\0' -k1.1,1.12 "$@"; }
 
