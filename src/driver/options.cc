@@ -45,6 +45,9 @@ bool ApplyParameter(std::string_view parameter, Options& options, std::string_vi
     case 'U':
       options.unsortedInput = true;
       return true;
+    case 'C':
+      options.failOnTraps = true;
+      return true;
     default:
       return false;
   }

@@ -1,7 +1,7 @@
 // The command-line options. Parameters act strictly in order, so a later one
 // can undo an earlier one: -s and -x clear -i and -j given before them, and
-// of -s and -x the later one decides whether the summary is exact. -u sets a
-// flag of its own and touches no other.
+// of -s and -x the later one decides whether the summary is exact. -u and -c
+// set a flag of their own and touch no other.
 #pragma once
 
 #include <array>
@@ -17,6 +17,7 @@ struct Options {
   bool summaryFormat = false;   // -s, and -x
   bool exactSummary = false;    // -x: summary lines that read back to the totals
   bool unsortedInput = false;   // -u: groups by key over the whole log
+  bool failOnTraps = false;     // -c: a log that earns a note fails the run
 };
 
 // A longer parameter is cut to this many bytes before it is looked at.
@@ -34,10 +35,10 @@ struct OptionsResult {
 // first parameter that is not an option.
 OptionsResult ReadOptions(int argc, const char* const* argv);
 
-// The thirteen lines written to the console after a bad option; the second one
+// The fourteen lines written to the console after a bad option; the second one
 // is "invald option: " followed by the bad parameter.
 inline constexpr std::string_view BadOptionPrefix = "invald option: ";
-inline constexpr std::array<std::string_view, 11> UsageTail = {
+inline constexpr std::array<std::string_view, 12> UsageTail = {
     "",
     "usage:    VELTA <INFILE >OUTFILE [options]",
     "",
@@ -47,6 +48,7 @@ inline constexpr std::array<std::string_view, 11> UsageTail = {
     "          -s    produce QUARIX summary format",
     "          -u    INFILE need not be sorted",
     "          -x    produce exact QUARIX summary format",
+    "          -c    fail if INFILE is not clean",
     "",
     "INFILE must be a sorted QUARIX.LOG activity file",
 };

@@ -295,7 +295,8 @@ void RunPass(RunState& run) {
 void RunReport(RunState& run, int argc, const char* const* argv) {
   StartUp(run, argc, argv);
   RunPass(run);
-  EndProgram(0);
+  bool notClean = run.options.failOnTraps && inputStream.Traps().AnyMet();
+  EndProgram(notClean ? ExitNotClean : 0);
 }
 
 }  // namespace velta

@@ -60,6 +60,14 @@ class InputTraps {
 
   const TrapTally& Tally(TrapKind kind) const { return tallies_[static_cast<std::size_t>(kind)]; }
 
+  // True when any kind was met: the end of the run writes at least one note.
+  bool AnyMet() const {
+    for (const TrapTally& tally : tallies_) {
+      if (tally.places != 0) return true;
+    }
+    return false;
+  }
+
  private:
   // Past the largest count the line numbers stay there.
   bool FirstOrWrapped() {

@@ -59,10 +59,11 @@ struct TrapCase {
   int exitCode = 0;
 };
 
-TEST(InputTrapsE2eTest, EachKindWritesOneNoteAfterTheReport) {
+// Every kind of trap, and the runs beside them that earn no note.
+std::vector<TrapCase> TrapCases() {
   const std::string iv[] = {"-i", "-v"};
   const std::vector<std::string> shortLayout(std::begin(iv), std::end(iv));
-  const TrapCase cases[] = {
+  return {
       {"a clean log", "A\r\nB\r\nB\r\nC\r\n", shortLayout,
        Row("1", "A") + Row("2", "B") + Row("1", "C"), ""},
       // (a) Keys compare as their padded 12-byte form: "A" is "A" CR, so
@@ -156,7 +157,10 @@ TEST(InputTrapsE2eTest, EachKindWritesOneNoteAfterTheReport) {
       // The usage text: no input is read, whatever it holds.
       {"a bad option", "a\nb\r\n", {"-q"}, "", "", 0},
   };
-  for (const TrapCase& c : cases) {
+}
+
+TEST(InputTrapsE2eTest, EachKindWritesOneNoteAfterTheReport) {
+  for (const TrapCase& c : TrapCases()) {
     testing::RunResult result = RunVelta(c.input, c.args);
     EXPECT_EQ(result.out, c.out) << c.what;
     if (c.args[0] == "-q") {
@@ -168,15 +172,34 @@ TEST(InputTrapsE2eTest, EachKindWritesOneNoteAfterTheReport) {
   }
 }
 
-// The bundled logs are clean: no note for any of them, in any layout. The
-// time-ordered one is read as it is meant to be, with -u.
+// -c changes the exit code of a run that ends with a note, and nothing else:
+// the report and the console are those of the same run without it, and a run
+// that ends in a run-time error or after the usage text keeps its own code.
+TEST(InputTrapsE2eTest, UnderCANoteFailsTheRunAndChangesNothingElse) {
+  for (const TrapCase& c : TrapCases()) {
+    for (std::size_t at : {std::size_t{0}, c.args.size()}) {
+      std::vector<std::string> args = c.args;
+      args.insert(args.begin() + static_cast<std::ptrdiff_t>(at), "-c");
+      testing::RunResult plain = RunVelta(c.input, c.args);
+      testing::RunResult clean = RunVelta(c.input, args);
+      EXPECT_EQ(clean.out, plain.out) << c.what;
+      EXPECT_EQ(clean.console, plain.console) << c.what;
+      bool noted = !c.notes.empty() && c.exitCode == 0;
+      EXPECT_EQ(clean.exitCode, noted ? ExitNotClean : c.exitCode) << c.what << " at " << at;
+    }
+  }
+}
+
+// The bundled logs are clean: no note for any of them, in any layout, and -c
+// leaves their exit code 0. The time-ordered one is read as it is meant to
+// be, with -u.
 TEST(InputTrapsE2eTest, TheBundledExamplesWriteNoNote) {
   int logs = 0;
   for (const fs::directory_entry& entry :
        fs::directory_iterator(fs::path(VELTA_SOURCE_DIR) / "examples")) {
     if (entry.path().extension() != ".log") continue;
     bool timeOrdered = entry.path().filename() == "timed.log";
-    for (const char* option : {"-v", "-s", "-j", "-i"}) {
+    for (const char* option : {"-v", "-s", "-j", "-i", "-c"}) {
       std::vector<std::string> args = {option};
       if (timeOrdered) args.insert(args.begin(), "-u");
       testing::RunResult result = RunVelta(ReadFile(entry.path().string()), args);

@@ -20,6 +20,7 @@ struct FlagsCase {
   bool excludeIo, noHeadings, combineSingles, summaryFormat;
   bool exactSummary = false;
   bool unsortedInput = false;
+  bool failOnTraps = false;
 };
 
 TEST(OptionsTest, FlagsActInOrder) {
@@ -58,6 +59,12 @@ TEST(OptionsTest, FlagsActInOrder) {
       {{"-u", "-s"}, false, true, false, true, false, true},
       {{"-i", "-j", "-u"}, true, false, true, false, false, true},
       {{"-s", "-u", "-j"}, false, true, true, true, false, true},
+      // -c likewise; -s and -x after it keep it.
+      {{"-c"}, false, false, false, false, false, false, true},
+      {{"/C"}, false, false, false, false, false, false, true},
+      {{"clean"}, false, false, false, false, false, false, true},
+      {{"-c", "-x", "-u"}, false, true, false, true, true, true, true},
+      {{"-i", "-j", "-c", "-s"}, false, true, false, true, false, false, true},
   };
   for (const FlagsCase& c : cases) {
     OptionsResult result = Read(c.args);
@@ -70,6 +77,7 @@ TEST(OptionsTest, FlagsActInOrder) {
     EXPECT_EQ(result.options.summaryFormat, c.summaryFormat) << shown;
     EXPECT_EQ(result.options.exactSummary, c.exactSummary) << shown;
     EXPECT_EQ(result.options.unsortedInput, c.unsortedInput) << shown;
+    EXPECT_EQ(result.options.failOnTraps, c.failOnTraps) << shown;
   }
 }
 
