@@ -48,8 +48,10 @@ void StartGroup(GroupName& name, GroupTotals& totals, std::string_view line) {
 
 void AccumulateRecord(GroupTotals& totals, std::string_view line, bool excludeIo) {
   RecordFields fields = DecodeFields(line, !excludeIo);
+  // The blanks are told apart here rather than in the call: a line passed
+  // on keeps a register busy over the decoding (bench/README.md).
   if (fields.countRefused) [[unlikely]]
-    NoteRefusedCount();
+    NoteRefusedCount(CountTextBlank(line));
   if (fields.count == Number(1)) {
     AddOneRun(totals, fields, excludeIo);
   } else {

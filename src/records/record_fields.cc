@@ -63,6 +63,11 @@ Number RecordCount(std::string_view line) {
   return ParseNumber(CountText(line)).value;
 }
 
+bool CountTextBlank(std::string_view line) {
+  if (line.size() < CountColumn) return false;
+  return CountText(line).find_first_not_of(' ') == std::string_view::npos;
+}
+
 // DecodeFields gives the same values by shorter means; the tests hold it to
 // the rules above over every byte pair in each field and every short count
 // text of a rich alphabet. Each short cut was measured against the rule it

@@ -55,4 +55,9 @@ inline std::string_view CarriedText(std::string_view line) {
 // from columns 59-63 (as far as the line reaches), 0 when it refuses the text.
 Number RecordCount(std::string_view line);
 
+// True for a line longer than 58 bytes whose columns 59-63 (as far as it
+// reaches) hold only blanks: a count that is not there at all, which a line
+// padded with blanks has, and which ParseNumber refuses.
+bool CountTextBlank(std::string_view line);
+
 }  // namespace velta

@@ -1,6 +1,7 @@
 // The traps that the records show, noted at the line that inputStream read
-// last: a count text that is refused, and a group whose key sorts below the
-// previous group's key, which tells that the log is not sorted.
+// last: a count text that is refused (apart, one of blanks only), and a group
+// whose key sorts below the previous group's key, which tells that the log is
+// not sorted.
 #pragma once
 
 #include <string_view>
@@ -10,8 +11,9 @@
 
 namespace velta {
 
-// The line just added counts 0 runs because its count text is refused.
-void NoteRefusedCount();
+// The line just added counts 0 runs because its count text is refused;
+// onlyBlanks when that text is blanks only (CountTextBlank).
+void NoteRefusedCount(bool onlyBlanks);
 
 // The line just read starts a group that sorts below the group before it.
 void NoteUnsortedGroup();

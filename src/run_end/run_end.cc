@@ -2,9 +2,11 @@
 
 #include <string_view>
 
+#include "run_end/error_words.h"
 #include "textio/input_traps.h"
 #include "textio/interrupt_signal.h"
 #include "textio/process_end.h"
+#include "textio/system_io.h"
 #include "textio/text_stream.h"
 
 namespace velta {
@@ -36,6 +38,15 @@ void WriteTrapNotes() {
   }
 }
 
+// The console line that says what the error means and what to do.
+void WriteErrorWords(int errorNumber, ErrorSite site) {
+  char message[160];
+  std::string_view systemMessage = SystemErrorMessage(errorNumber, message, sizeof message);
+  WriteLine(consoleStream, [&](TextBuffer& line) {
+    AppendErrorWords(line, errorNumber, site, KindOfError(errorNumber), systemMessage);
+  });
+}
+
 // The run-time error line and the end, whatever scope is alive.
 [[noreturn]] void EndWithRunError(int errorNumber, ErrorSite site) {
   WriteOutReport();
@@ -47,6 +58,7 @@ void WriteTrapNotes() {
   line[16] = static_cast<char>('0' + shown % 10);
   FormatLocation(site, line + 21);
   WriteBypassingBuffer(std::string_view(line, sizeof line - 1));
+  WriteErrorWords(errorNumber, site);
   WriteTrapNotes();
   EndProcess(errorNumber);
 }

@@ -17,8 +17,9 @@ inline void CheckIo(ErrorSite site);
 
 // Writes out the buffered report (whole lines: a line joins the bytes waiting
 // only once it is built), then the line "Runtime error NNN at SSSS:LLLL."
-// CR LF straight to standard output, then the notes on the input's traps to
-// the console, and ends the process with errorNumber as exit code. Inside a
+// CR LF straight to standard output, then to the console the error in words
+// (run_end/error_words.h) and the notes on the input's traps, and ends the
+// process with errorNumber as exit code. Inside a
 // DeferRunErrors scope it throws a DeferredRunError instead.
 [[noreturn]] void RunError(int errorNumber, ErrorSite site);
 

@@ -28,10 +28,21 @@ constexpr TrapWords trapWords[TrapKindCount] = {
     {"line with a run count that is not a number", "lines with a run count that is not a number",
      "such a line counts 0 runs; a blank or tab after the count in columns 59-63 is the usual "
      "cause"},
+    {"line whose run count columns 59-63 hold only blanks",
+     "lines whose run count columns 59-63 hold only blanks",
+     "such a line has no count and counts 0 runs, as if its command had not run; strip the "
+     "blanks before the CR with sed 's/ *\\r$/\\r/'"},
+    {"empty line", "empty lines",
+     "each is read as one run of a command with no name; CR CR LF line ends (from ssh -tt, or a "
+     "line-end conversion run twice) make one after every line; mend the line ends and drop "
+     "empty lines with sed -e 's/\\r*$/\\r/' -e '/^\\r$/d'"},
     {"line longer than 80 bytes", "lines longer than 80 bytes",
      "only the first 80 bytes of a line are read"},
     {"end mark (byte 1A hex) with data after it", "end marks (byte 1A hex) with data after them",
      "reading stops at an end mark; remove it with tr -d '\\032'"},
+    {"last line without a line end", "lines that the end of the data ended without a line end",
+     "the log may still be being written, or was cut short, and such a line may be part of a "
+     "record only; read the log again once it is complete, or leave the line out with sed '$d'"},
 };
 
 void AppendCount(TextBuffer& out, std::uint64_t value) {

@@ -1,6 +1,6 @@
 // The traps of an input: things in a log that velta reads by its rules
 // without a word, though they are almost always a mistake of the log's
-// writer (LF line ends, a byte-order mark, an unsorted log). Each kind is
+// writer (LF line ends, a byte-order mark, an unsorted log, a log cut short). Each kind is
 // tallied as it is met, a few counters per line and nothing kept per place,
 // and told once on the console at the end of the run as one note.
 #pragma once
@@ -20,10 +20,13 @@ enum class TrapKind : std::uint8_t {
   LineFeedAlone,     // an LF byte that no CR comes right before
   ByteOrderMark,     // the bytes EF BB BF at the start of the input
   RefusedCount,      // a line of more than 58 bytes whose count text is refused
+  BlankCount,        // the same, but the count columns hold only blanks
+  EmptyLine,         // a line of no bytes, ended by a CR
   LongLine,          // a line longer than the bytes kept of it
   DataAfterEndMark,  // an end mark that more data follows
+  NoLineEnd,         // a line that the end of the data ends, not a CR
 };
-inline constexpr std::size_t TrapKindCount = 6;
+inline constexpr std::size_t TrapKindCount = 9;
 
 // How often a trap was met and where first. Lines count velta's own lines
 // from 1. Both numbers stop at their largest value rather than wrap.

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace velta {
 
@@ -49,6 +50,21 @@ Transfer WriteRequest(SystemHandle handle, const char* bytes, std::size_t size);
 // True for the error numbers of a file that cannot grow: the disk or the
 // file size limit is full.
 bool MeansFileFull(int error);
+
+// What a failed request's error number means, for the errors that velta
+// tells of in words of its own; any other is Other.
+enum class SystemErrorKind {
+  NotOpen,     // the handle is closed, or not open for that direction
+  Directory,   // the handle is a directory
+  DeviceFull,  // no space left on the device
+  PipeClosed,  // the reader of a pipe has gone
+  Other,
+};
+SystemErrorKind KindOfError(int error);
+
+// The system's own message for an error number, as much as fits in size
+// bytes of room, without a line end or a closing full stop.
+std::string_view SystemErrorMessage(int error, char* room, std::size_t size);
 
 // How the process meets what happens to it: Ctrl-C (and on Windows
 // Ctrl-Break) is counted in interruptCount (textio/interrupt_signal.h)

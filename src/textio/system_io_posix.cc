@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 
 #include "textio/interrupt_signal.h"
 #include "textio/system_io.h"
@@ -57,6 +58,29 @@ Transfer WriteRequest(SystemHandle handle, const char* bytes, std::size_t size) 
 }
 
 bool MeansFileFull(int error) { return error == ENOSPC || error == EFBIG; }
+
+SystemErrorKind KindOfError(int error) {
+  switch (error) {
+    case EBADF:
+      return SystemErrorKind::NotOpen;
+    case EISDIR:
+      return SystemErrorKind::Directory;
+    case ENOSPC:
+      return SystemErrorKind::DeviceFull;
+    case EPIPE:
+      return SystemErrorKind::PipeClosed;
+    default:
+      return SystemErrorKind::Other;
+  }
+}
+
+std::string_view SystemErrorMessage(int error, char* room, std::size_t size) {
+  // One thread: strerror's own buffer is not shared.
+  std::string_view message = std::strerror(error);
+  message = message.substr(0, size);
+  std::memcpy(room, message.data(), message.size());
+  return std::string_view(room, message.size());
+}
 
 void PrepareProcess() {
   // A Ctrl-C that the caller ignores stays ignored, as it does for the

@@ -170,6 +170,36 @@ bool MeansFileFull(int error) {
   return error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL;
 }
 
+SystemErrorKind KindOfError(int error) {
+  switch (error) {
+    // A missing handle, and one opened without access in that direction.
+    case ERROR_INVALID_HANDLE:
+    case ERROR_ACCESS_DENIED:
+      return SystemErrorKind::NotOpen;
+    case ERROR_DIRECTORY:
+      return SystemErrorKind::Directory;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return SystemErrorKind::DeviceFull;
+    case ERROR_BROKEN_PIPE:
+    case ERROR_NO_DATA:
+      return SystemErrorKind::PipeClosed;
+    default:
+      return SystemErrorKind::Other;
+  }
+}
+
+std::string_view SystemErrorMessage(int error, char* room, std::size_t size) {
+  DWORD flags = FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
+  DWORD length = FormatMessageA(flags, nullptr, static_cast<DWORD>(error), 0, room,
+                                static_cast<DWORD>(size), nullptr);
+  // The system's messages end with a full stop and CR LF.
+  while (length > 0 && (room[length - 1] == '\r' || room[length - 1] == '\n' ||
+                        room[length - 1] == ' ' || room[length - 1] == '.'))
+    --length;
+  return std::string_view(room, length);
+}
+
 void PrepareProcess() {
   // Once per process: a second handler would count each Ctrl-C twice.
   if (mainThread != nullptr) return;

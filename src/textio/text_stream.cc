@@ -83,14 +83,16 @@ std::size_t TextStream::NextMarkBeyond(std::size_t from) const {
 // (callgrind on velta -v over the log of velta_loggen --bytes 20M, in the
 // Release build: 10 % more instructions inlined than out of line). Every
 // line with an LF, a tab or another control byte, or longer than capacity,
-// comes this way, so the traps of such lines are counted here only: no
-// stretch holds a CR, so each of its LF bytes is one that no CR comes right
-// before.
+// comes this way, and so does an empty one, so the traps of such lines are
+// counted here only: no stretch holds a CR, so each of its LF bytes is one
+// that no CR comes right before.
 [[gnu::noinline]] std::size_t TextStream::ReadLineAcrossBuffers(char* text, std::size_t capacity) {
   bool firstLine = traps_.CountLine();
   std::size_t length = 0;
   std::uint64_t lineFeeds = 0;
   bool cut = false;
+  LineStop ending = LineStop::DataEnd;
+  char lastByte = CarriageReturn;  // of the line's bytes; a CR while it has none
   while (HaveByte()) {
     const char* next = buffer_ + position_;
     const char* last = buffer_ + end_;
@@ -101,20 +103,34 @@ std::size_t TextStream::NextMarkBeyond(std::size_t from) const {
     length += kept;
     cut = cut || kept < stretch;
     lineFeeds += static_cast<std::uint64_t>(std::count(next, stop, LineFeed));
+    if (stretch != 0) lastByte = stop[-1];
     position_ += stretch;
     if (stop == last) continue;
     if (*stop == EndMark) {
       endMarkLine_ = traps_.Lines();
+      ending = LineStop::EndMark;
       break;
     }
     ++position_;
     if (HaveByte() && buffer_[position_] == LineFeed) ++position_;
+    ending = LineStop::CarriageReturn;
     break;
   }
   if (lineFeeds != 0) traps_.NoteHere(TrapKind::LineFeedAlone, lineFeeds);
   if (cut) traps_.NoteHere(TrapKind::LongLine);
   if (firstLine) NoteFirstLine(text, length);
+  NoteLineEnding(ending, lastByte);
   return length;
+}
+
+// An empty line ended by its CR; a line that the end of the data ended
+// after a byte of its own, unless that byte is an LF, which the LF trap
+// tells of already. A read that failed or saw a Ctrl-C ended no line.
+void TextStream::NoteLineEnding(LineStop ending, char lastByte) {
+  bool empty = lastByte == CarriageReturn;
+  if (ending == LineStop::CarriageReturn && empty) traps_.NoteHere(TrapKind::EmptyLine);
+  if (ending == LineStop::DataEnd && !empty && lastByte != LineFeed && pendingIoError == 0)
+    traps_.NoteHere(TrapKind::NoLineEnd);
 }
 
 // The input's first line starts where a byte-order mark would stand.

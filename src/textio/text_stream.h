@@ -63,7 +63,10 @@ class TextStream {
   std::string_view ReadLineTheGeneralWay(char* text, std::size_t capacity);
   bool HaveByte() { return position_ < end_ || Refill(); }
   std::size_t ReadLineAcrossBuffers(char* text, std::size_t capacity);
+  // What ended a line read the general way.
+  enum class LineStop { CarriageReturn, EndMark, DataEnd };
   void NoteFirstLine(const char* text, std::size_t length);
+  void NoteLineEnding(LineStop ending, char lastByte);
   void NoteEndMark();
   bool DataAfterEndMark();
   void Store(std::string_view bytes);
@@ -118,7 +121,9 @@ void SetStreamBuffer(TextStream& stream, char* storage, std::size_t size);
 // ReadLine on the stream; AtEnd leaves it too. At the end of the input, or
 // while something is pending, the line is empty. Each call counts a line,
 // and notes in the stream's traps a byte-order mark at the start, LF bytes
-// that no CR comes right before, and a line longer than capacity.
+// that no CR comes right before, a line longer than capacity, an empty line
+// ended by a CR, and a line that the end of the data ends after a byte other
+// than an LF.
 std::string_view ReadLine(TextStream& stream, char* text, std::size_t capacity);
 
 // The first marked byte from from (at most end_, whose mark is always set):
@@ -138,10 +143,10 @@ inline std::size_t TextStream::NextMark(std::size_t from) const {
 
 // A log line is found from the block's marks and read in place: its CR is the
 // first marked byte. A line whose first mark is an LF, a tab or another
-// control byte, or the end mark, that is longer than capacity, or that ends
-// near the buffer's end is read the general way, which also notes its traps;
-// a line read here has none but a byte-order mark. Inline: it is the whole of
-// reading a log line.
+// control byte, or the end mark, that is empty or longer than capacity, or
+// that ends near the buffer's end is read the general way, which also notes
+// its traps; a line read here has none but a byte-order mark. Inline: it is
+// the whole of reading a log line.
 inline std::string_view ReadLine(TextStream& stream, char* text, std::size_t capacity) {
   if (pendingIoError == 0 && stream.marked_) {
     const char* buffer = stream.buffer_;
@@ -150,7 +155,8 @@ inline std::string_view ReadLine(TextStream& stream, char* text, std::size_t cap
     const std::size_t length = stop - from;
     // The byte after the line end is in the buffer, so AtEnd reads no new
     // block over the line.
-    if (stop + 2 < stream.end_ && buffer[stop] == CarriageReturn && length <= capacity) {
+    // One compare keeps out both an empty line and one longer than capacity.
+    if (stop + 2 < stream.end_ && buffer[stop] == CarriageReturn && length - 1 < capacity) {
       stream.position_ = stop + (buffer[stop + 1] == LineFeed ? 2 : 1);
       if (stream.traps_.CountLine()) [[unlikely]]
         stream.NoteFirstLine(buffer + from, length);

@@ -46,7 +46,7 @@ for letter in $letters; do
 done
 
 # Each exit code the program gives for its own errors has an entry.
-for code in 0 101 102 205 207 215 225 230 255; do
+for code in 0 101 102 200 203 205 207 215 225 230 255; do
   sed -n '/^\.SH "\{0,1\}EXIT STATUS/,/^\.SH /p' "$page" | grep -qx "\.B $code" ||
     fail "EXIT STATUS has no entry for $code"
 done

@@ -11,12 +11,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "support/child_run.h"
+#include "support/error_words.h"
 #include "support/group_rows.h"
 
 namespace velta {
@@ -183,7 +186,7 @@ const FaultCase FaultTable[] = {
      .input = "A\r\n",
      .inChild = [] { StdoutTo("/dev/full"); },
      .exitCode = 28,
-     .console = BannerLine,
+     .console = BannerLine + std::string(testing::StdoutDeviceFullWords),
      .expect = {Expect::Exactly, ""}},
     {.name = "StdoutDevFullWithNothingToWrite",
      .args = {"-v"},
@@ -197,7 +200,7 @@ const FaultCase FaultTable[] = {
      .input = testing::DistinctGroups(3000),  // 123000 bytes, past the pipe buffer
      .inChild = StdoutToHead100,
      .exitCode = 32,
-     .console = BannerLine,
+     .console = BannerLine + std::string(testing::StdoutPipeClosedWords),
      .expect = {Expect::ReportPrefix, "", 100},
      .reportSize = 3000 * 41},
     {.name = "StdoutFileSizeLimit",
@@ -205,16 +208,18 @@ const FaultCase FaultTable[] = {
      .input = testing::DistinctGroups(600),  // 24600 bytes of report
      .inChild = [] { LimitFileSize(15000); },
      .exitCode = 101,
-     .console = BannerLine,
+     .console = BannerLine + std::string(testing::FileFullWords),
      .expect = {Expect::ReportPrefix, "", 15000},
      .reportSize = 600 * 41},
     {.name = "FinalWriteOutOverFileSizeLimit",
      .args = {"-v", "-i"},
      .input = testing::DistinctGroups(10),  // 410 bytes, all written out at the end
-     .inChild = [] { LimitFileSize(100); },
+     // The limit holds for the console's file too, which takes the banner
+     // and the words.
+     .inChild = [] { LimitFileSize(300); },
      .exitCode = 101,
-     .console = BannerLine,
-     .expect = {Expect::ReportPrefix, "", 100},
+     .console = BannerLine + std::string(testing::FileFullWords),
+     .expect = {Expect::ReportPrefix, "", 300},
      .reportSize = 10 * 41},
     {.name = "StdinADirectory",
      .args = {"-i"},
@@ -224,16 +229,39 @@ const FaultCase FaultTable[] = {
            dup2(dir, 0);
          },
      .exitCode = 21,
-     .console = BannerLine,
+     .console = BannerLine + std::string(testing::StdinDirectoryWords),
      .expect = {Expect::ReportThen, "Runtime error 021 at 0000:0020.\r\n"},
      .reportSize = 24 + 39 + 43 + 6},  // the short headings
     {.name = "StdinClosed",
      .args = {"-v"},
      .inChild = [] { close(0); },
      .exitCode = 9,
-     .console = BannerLine,
+     .console = BannerLine + std::string(testing::StdinClosedWords),
      .expect = {Expect::ReportThen, "Runtime error 009 at 0000:0020.\r\n"},
      .reportSize = 0},
+    // An error of no kind of its own: the system's message. A non-blocking
+    // pipe that holds nothing yet, its writer still there, fails the read.
+    {.name = "StdinANonBlockingPipeNotYetWritten",
+     .args = {"-v"},
+     .inChild =
+         [] {
+           int pipeFds[2];
+           if (pipe(pipeFds) != 0) _exit(126);
+           dup2(pipeFds[0], 0);
+           fcntl(0, F_SETFL, O_NONBLOCK);
+         },
+     .exitCode = EAGAIN,
+     .console = BannerLine + "velta: reading standard input failed (" + std::strerror(EAGAIN) +
+                "); the report holds only the groups before that point\r\n",
+     .expect = {Expect::ReportThen, "Runtime error 011 at 0000:0020.\r\n"},
+     .reportSize = 0},
+    {.name = "StdoutClosed",
+     .input = "A\r\n",
+     .inChild = [] { close(1); },
+     .exitCode = 9,
+     .console = BannerLine + std::string(testing::StdoutClosedWords),
+     .expect = {Expect::Exactly, ""}},
+    // The console itself is gone: the error line is all there is.
     {.name = "StderrClosed",
      .input = "A\r\n",
      .inChild = [] { close(2); },

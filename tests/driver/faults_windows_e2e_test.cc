@@ -1,12 +1,14 @@
 // The Windows program when its standard handles fail, as one table: each row
 // gives the handles velta.exe starts with, the exit code, the console and
-// standard output. The error numbers are the system's own (GetLastError).
+// standard output. The error numbers are the system's own (GetLastError);
+// the words on the console are those of the POSIX build for the same fault.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "support/error_words.h"
 #include "support/group_rows.h"
 #include "support/windows_run.h"
 
@@ -61,20 +63,20 @@ const FaultCase FaultTable[] = {
      .args = {"-v"},
      .fault = [](Handles& h) { h.in = nullptr; },
      .exitCode = 6,
-     .console = BannerLine,
+     .console = BannerLine + std::string(testing::StdinClosedWords),
      .out = "Runtime error 006 at 0000:0020.\r\n"},
     {.name = "StdinOpenForWritingOnly",
      .args = {"-v"},
      .fault = [](Handles& h) { h.in = TemporaryFile("", GENERIC_WRITE); },
      .exitCode = 5,
-     .console = BannerLine,
+     .console = BannerLine + std::string(testing::StdinClosedWords),
      .out = "Runtime error 005 at 0000:0020.\r\n"},
     {.name = "StdoutOpenForReadingOnly",
      .args = {"-v", "-i"},
      .input = "A\r\n",
      .fault = [](Handles& h) { h.out = TemporaryFile("", GENERIC_READ); },
      .exitCode = 5,
-     .console = BannerLine},
+     .console = BannerLine + std::string(testing::StdoutClosedWords)},
     {.name = "StdoutTheNulDevice",
      .args = {"-v", "-i"},
      .input = testing::DistinctGroups(600),
@@ -114,7 +116,7 @@ TEST(FaultsWindowsE2eTest, StdoutPipeWhoseReaderHasGone) {
   StdoutPipeWithoutReader(handles);
   int exitCode = testing::RunWindowsChild({{"-v", "-i"}, in, handles.out, console});
   EXPECT_EQ(exitCode, ERROR_NO_DATA);
-  EXPECT_EQ(ReadAllAndClose(console), BannerLine);
+  EXPECT_EQ(ReadAllAndClose(console), BannerLine + std::string(testing::StdoutPipeClosedWords));
   CloseHandle(handles.out);
   CloseHandle(in);
 }

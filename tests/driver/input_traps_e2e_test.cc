@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/error_words.h"
 #include "support/run_binary.h"
 #include "support/trap_notes.h"
 
@@ -113,10 +114,51 @@ std::vector<TrapCase> TrapCases() {
       {"counts 0 and 2.5 are numbers",
        CountLine("A", "    0") + "\r\n" + CountLine("B", "  2.5") + "\r\n", shortLayout,
        Row("2", "B           "), ""},
+      // Count columns of blanks only: no count at all, and a note of its own.
       {"a line of 59 bytes ending in a blank", std::string(LineOf("A", 58)) + " \r\n", shortLayout,
        "",
-       NoteLine("1 line with a run count that is not a number, at line 1",
-                testing::RefusedCountAdvice)},
+       NoteLine("1 line whose run count columns 59-63 hold only blanks, at line 1",
+                testing::BlankCountAdvice)},
+      {"lines padded with blanks, one with a count",
+       LineOf("A", 57) + "   \r\n" + LineOf("B", 57) + std::string(23, ' ') + "\r\n" +
+           CountLine("C", "    2") + "   \r\n" + CountLine("D", "  3  ") + "\r\n",
+       shortLayout, Row("2", "C           "),
+       NoteLine("1 line with a run count that is not a number, at line 4",
+                testing::RefusedCountAdvice) +
+           NoteLine("2 lines whose run count columns 59-63 hold only blanks, the first at line 1",
+                    testing::BlankCountAdvice)},
+      // (g) An empty line is a record of a nameless command; CR CR LF line
+      // ends put one after every line.
+      {"an empty line among others", "A\r\n\r\nA\r\n", shortLayout,
+       Row("1", "A") + Row("1", "") + Row("1", "A"),
+       NoteLine("1 group whose key sorts below the key before it, at line 2",
+                testing::UnsortedAdvice) +
+           NoteLine("1 empty line, at line 2", testing::EmptyLineAdvice)},
+      {"CR CR LF line ends", "A\r\r\nB\r\r\n", shortLayout,
+       Row("1", "A") + Row("1", "") + Row("1", "B") + Row("1", ""),
+       NoteLine("2 groups whose key sorts below the key before them, the first at line 2",
+                testing::UnsortedAdvice) +
+           NoteLine("2 empty lines, the first at line 2", testing::EmptyLineAdvice)},
+      {"CR CR LF line ends under -u",
+       "A\r\r\nB\r\r\n",
+       {"-u", "-i", "-v"},
+       Row("2", "") + Row("1", "A") + Row("1", "B"),
+       NoteLine("2 empty lines, the first at line 2", testing::EmptyLineAdvice)},
+      {"a line of blanks is not empty", "A\r\n \r\n", shortLayout, Row("1", "A") + Row("1", " "),
+       NoteLine("1 group whose key sorts below the key before it, at line 2",
+                testing::UnsortedAdvice)},
+      // (h) The end of the data inside a line: the log is still being
+      // written, and its last record lacks the end of its time.
+      {"a last line cut in its time",
+       std::string("T            12/14/91 09:51:40 00:00:04.00 0001 0001 0001\r\n") +
+           "T            12/14/91 09:51:44 00:0",
+       shortLayout, "       4.0      2.00      2   T           \r\n",
+       NoteLine("1 last line without a line end, at line 2", testing::NoLineEndAdvice)},
+      {"one line of LF line ends without its last LF", "a\nb", shortLayout, Row("1", "a\nb"),
+       NoteLine("1 LF byte without a CR before it, at line 1", testing::LineFeedAdvice) +
+           NoteLine("1 last line without a line end, at line 1", testing::NoLineEndAdvice)},
+      {"a last line ended by the end mark", "A\r\nB\x1A", shortLayout,
+       Row("1", "A") + Row("1", "B"), ""},
       // (e) 80 bytes are kept whole; past that a line is cut.
       {"lines of 80 and 81 bytes",
        LineOf("A", 80) + "\r\n" + LineOf("B", 81) + "\r\n" + LineOf("C", 200) + "\r\n", shortLayout,
@@ -138,21 +180,24 @@ std::vector<TrapCase> TrapCases() {
       // Past the first read of 10000 bytes: the file is read once more.
       {"an end mark as the last byte of the first read",
        std::string(9997, '\r') + "A\r\x1A" + "B\r\n", shortLayout, Row("9997", "") + Row("1", "A"),
-       NoteLine("1 end mark (byte 1A hex) with data after it, at line 9999",
-                testing::EndMarkAdvice)},
+       NoteLine("9997 empty lines, the first at line 1", testing::EmptyLineAdvice) +
+           NoteLine("1 end mark (byte 1A hex) with data after it, at line 9999",
+                    testing::EndMarkAdvice)},
       {"an end mark first, data after it",
        "\x1A"
        "A\r\n",
        shortLayout, "",
        NoteLine("1 end mark (byte 1A hex) with data after it, at line 1", testing::EndMarkAdvice)},
-      // A run-time error: the notes follow its line on standard output.
+      // A run-time error: its words and then the notes follow its line on
+      // standard output.
       {"a trap, then error 207",
        "B\r\n" + CountLine("A", " 1E38") + "\r\n" + CountLine("A", " 1E38") + "\r\n",
        {"-v"},
        "       0.0      0.00       0       0       0      1   B\r\n"
        "Runtime error 207 at 0000:0060.\r\n",
-       NoteLine("1 group whose key sorts below the key before it, at line 2",
-                testing::UnsortedAdvice),
+       std::string(testing::IntegerRangeWords) +
+           NoteLine("1 group whose key sorts below the key before it, at line 2",
+                    testing::UnsortedAdvice),
        207},
       // The usage text: no input is read, whatever it holds.
       {"a bad option", "a\nb\r\n", {"-q"}, "", "", 0},

@@ -7,9 +7,12 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/error_words.h"
 #include "support/own_lines.h"
 #include "support/run_binary.h"
 
@@ -51,6 +54,17 @@ void ExpectSameRun(const RunResult& unsorted, const RunResult& sorted, const std
             testing::WithoutInputNotes(sorted.console))
       << what;
   EXPECT_EQ(unsorted.exitCode, sorted.exitCode) << what;
+}
+
+// The notes of a run with their line numbers left out, which count the lines
+// in the order they were read.
+std::string NotesWithoutLineNumbers(const std::string& console) {
+  std::string notes;
+  std::istringstream lines(console);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with("velta: ")) notes += line + "\n";
+  }
+  return std::regex_replace(notes, std::regex("at line [0-9]+"), "at line L");
 }
 
 // The report lines of a run, for a look at single lines.
@@ -270,7 +284,14 @@ TEST_P(UnsortedRandomTest, CrLfLogsGiveTheSortedRun) {
     std::string input = logs.Log(false);
     std::vector<std::string> args = logs.Options();
     RunResult unsorted = RunVelta(input, WithU(args, logs.Pick(args.size() + 1)));
-    ExpectSameRun(unsorted, SortedRun(input, args), "case " + std::to_string(i));
+    RunResult sorted = SortedRun(input, args);
+    ExpectSameRun(unsorted, sorted, "case " + std::to_string(i));
+    // Refused and blank counts and empty lines, as many in both orders; after
+    // a run-time error the sorted run has read fewer lines.
+    if (sorted.exitCode == 0) {
+      EXPECT_EQ(NotesWithoutLineNumbers(unsorted.console), NotesWithoutLineNumbers(sorted.console))
+          << "case " << i;
+    }
     if (::testing::Test::HasFailure()) return;
     ++cases;
   }
@@ -338,6 +359,7 @@ TEST(UnsortedE2eTest, TheKeyTableHoldsExactlyItsCapacity) {
   RunResult past = RunVelta(full, {"-u", "-i"});
   std::string headings = RunVelta("", {"-i"}).out;
   EXPECT_EQ(past.out, headings + "Runtime error 230 at 0000:0070.\r\n");
+  EXPECT_EQ(past.console, testing::BannerLine + std::string(testing::TooManyKeysWords));
   EXPECT_EQ(past.exitCode, 230);
 }
 

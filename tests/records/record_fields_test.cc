@@ -104,6 +104,33 @@ TEST(RecordFieldsTest, RecordCountFromColumns59To63) {
   }
 }
 
+// Blanks only in columns 59-63, as far as the line reaches: a count that is
+// not there. A count with blanks after it, a tab or a shorter line is not.
+TEST(RecordFieldsTest, CountTextBlankOnlyWhereColumns59To63HoldOnlyBlanks) {
+  const std::string head(58, 'x');
+  const struct {
+    std::string line;
+    bool blank;
+  } cases[] = {
+      {head + " ", true},
+      {head + "     ", true},
+      {head + "     zzz", true},
+      {head + std::string(22, ' '), true},
+      {head, false},
+      {"", false},
+      {head + "    1", false},
+      {head + "1    ", false},
+      {head + "  \t  ", false},
+      {head + "    0", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(CountTextBlank(c.line), c.blank) << '"' << c.line << '"';
+    if (c.blank) {
+      EXPECT_EQ(RecordCount(c.line).value(), 0) << '"' << c.line << '"';
+    }
+  }
+}
+
 TEST(RecordFieldsTest, ColumnsBeyondAShortLineReadAsZero) {
   // A line that ends inside the time: the missing columns read as '0'.
   std::string line = LineWith(32, "01:0", 35);  // hours, then one minute digit

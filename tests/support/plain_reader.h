@@ -18,7 +18,9 @@ namespace velta::testing {
 
 struct PlainReading {
   std::vector<std::string> lines;
-  InputTraps traps;  // the line count, LFs alone, a byte-order mark, long lines
+  // The line count, LFs alone, a byte-order mark, long lines, empty lines and
+  // a line that the end of the data ends.
+  InputTraps traps;
 };
 
 class PlainReader {
@@ -40,14 +42,18 @@ class PlainReader {
     std::string text;
     std::uint64_t lineFeeds = 0;
     bool cut = false;
+    std::size_t bytes = 0;
+    bool endedByCr = false;
     for (;;) {
       char next = Next();
       if (next == EndMark) break;
       ++at_;
       if (next == CarriageReturn) {
         if (Next() == LineFeed) ++at_;
+        endedByCr = true;
         break;
       }
+      ++bytes;
       if (next == LineFeed) ++lineFeeds;
       if (text.size() < capacity_) {
         text += next;
@@ -58,6 +64,9 @@ class PlainReader {
     if (lineFeeds != 0) traps.NoteHere(TrapKind::LineFeedAlone, lineFeeds);
     if (cut) traps.NoteHere(TrapKind::LongLine);
     if (first && text.starts_with("\xEF\xBB\xBF")) traps.NoteHere(TrapKind::ByteOrderMark);
+    if (endedByCr && bytes == 0) traps.NoteHere(TrapKind::EmptyLine);
+    bool dataEnd = at_ == data_.size() && !endedByCr;
+    if (dataEnd && bytes != 0 && data_.back() != LineFeed) traps.NoteHere(TrapKind::NoLineEnd);
     return text;
   }
 

@@ -19,9 +19,19 @@ inline constexpr std::string_view ByteOrderMarkAdvice =
 inline constexpr std::string_view RefusedCountAdvice =
     "such a line counts 0 runs; a blank or tab after the count in columns 59-63 is the usual "
     "cause";
+inline constexpr std::string_view BlankCountAdvice =
+    "such a line has no count and counts 0 runs, as if its command had not run; strip the "
+    "blanks before the CR with sed 's/ *\\r$/\\r/'";
+inline constexpr std::string_view EmptyLineAdvice =
+    "each is read as one run of a command with no name; CR CR LF line ends (from ssh -tt, or a "
+    "line-end conversion run twice) make one after every line; mend the line ends and drop "
+    "empty lines with sed -e 's/\\r*$/\\r/' -e '/^\\r$/d'";
 inline constexpr std::string_view LongLineAdvice = "only the first 80 bytes of a line are read";
 inline constexpr std::string_view EndMarkAdvice =
     "reading stops at an end mark; remove it with tr -d '\\032'";
+inline constexpr std::string_view NoLineEndAdvice =
+    "the log may still be being written, or was cut short, and such a line may be part of a "
+    "record only; read the log again once it is complete, or leave the line out with sed '$d'";
 
 // "velta: " + what was counted and where + ": " + advice, and the console's CR LF.
 inline std::string NoteLine(std::string_view counted, std::string_view advice) {

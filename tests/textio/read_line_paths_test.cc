@@ -90,7 +90,8 @@ TEST(ReadLinePathsTest, LinesAndTrapsAreThoseOfAPlainByteByByteReading) {
       ASSERT_EQ(got.lines, expected.lines)
           << "input " << n << " of " << data.size() << " bytes, buffer " << bufferSize;
       ASSERT_EQ(got.traps.Lines(), expected.traps.Lines());
-      for (TrapKind kind : {TrapKind::LineFeedAlone, TrapKind::ByteOrderMark, TrapKind::LongLine}) {
+      for (TrapKind kind : {TrapKind::LineFeedAlone, TrapKind::ByteOrderMark, TrapKind::LongLine,
+                            TrapKind::EmptyLine, TrapKind::NoLineEnd}) {
         ASSERT_EQ(got.traps.Tally(kind).places, expected.traps.Tally(kind).places)
             << "input " << n << ", buffer " << bufferSize << ", trap " << static_cast<int>(kind);
         ASSERT_EQ(got.traps.Tally(kind).firstLine, expected.traps.Tally(kind).firstLine);

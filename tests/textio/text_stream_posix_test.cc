@@ -9,11 +9,13 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "support/memory_file.h"
 #include "textio/pending_io.h"
+#include "textio/system_io.h"
 #include "textio/text_buffer.h"
 #include "textio/text_stream.h"
 
@@ -119,6 +121,19 @@ TEST(TextStreamTest, AFailedWriteIsLeftPendingAndLaterWritesAddNothing) {
   EXPECT_EQ(stream.BytesWaiting(), 0u);
   pendingIoError = 0;
   close(fd);
+}
+
+// The errors velta has words of its own for, and the system's message for
+// any other, cut to the room it is given.
+TEST(SystemIoTest, ErrorsOfTheirOwnKindAndTheSystemsMessage) {
+  EXPECT_EQ(KindOfError(EBADF), SystemErrorKind::NotOpen);
+  EXPECT_EQ(KindOfError(EISDIR), SystemErrorKind::Directory);
+  EXPECT_EQ(KindOfError(ENOSPC), SystemErrorKind::DeviceFull);
+  EXPECT_EQ(KindOfError(EPIPE), SystemErrorKind::PipeClosed);
+  EXPECT_EQ(KindOfError(EIO), SystemErrorKind::Other);
+  char room[160];
+  EXPECT_EQ(SystemErrorMessage(EIO, room, sizeof room), std::string_view(std::strerror(EIO)));
+  EXPECT_EQ(SystemErrorMessage(EIO, room, 5), std::string_view(std::strerror(EIO)).substr(0, 5));
 }
 
 }  // namespace

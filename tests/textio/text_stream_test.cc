@@ -223,6 +223,20 @@ TEST(TextStreamTest, TrapsAreCountedWhateverTheBufferSize) {
       {line + "\x1A" + "c", TrapKind::DataAfterEndMark, {1, 2}},
       {line + "\x1A", TrapKind::DataAfterEndMark, {0, 0}},
       {line + "\r\x1A\n", TrapKind::DataAfterEndMark, {1, 3}},
+      // CR LF alone, and the one a CR CR LF line end leaves after its line.
+      {line + "\r\n" + std::string(70, 'a') + "\r\r\n" + line, TrapKind::EmptyLine, {2, 2}},
+      {"\r\x1A", TrapKind::EmptyLine, {1, 1}},
+      {"\x1A\r\n", TrapKind::EmptyLine, {0, 0}},
+      {line + " \r\n", TrapKind::EmptyLine, {0, 0}},
+      // The end of the data after a byte of the line; an LF there is a trap
+      // of its own, and a CR or an end mark ends the line.
+      {line + "ab", TrapKind::NoLineEnd, {1, 2}},
+      {line + std::string(100, 'x'), TrapKind::NoLineEnd, {1, 2}},
+      {"a", TrapKind::NoLineEnd, {1, 1}},
+      {line + "ab\n", TrapKind::NoLineEnd, {0, 0}},
+      {line + "ab\r", TrapKind::NoLineEnd, {0, 0}},
+      {line + "ab\x1A", TrapKind::NoLineEnd, {0, 0}},
+      {line, TrapKind::NoLineEnd, {0, 0}},
   };
   for (const TrapsCase& c : cases) {
     for (std::size_t bufferSize : {1, 2, 3, 7, 64, 128, 10000}) {

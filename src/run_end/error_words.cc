@@ -1,0 +1,183 @@
+#include "run_end/error_words.h"
+
+#include "textio/pending_io.h"
+
+namespace velta {
+
+namespace {
+
+// The run-time error of an allocation that fails: out of memory.
+constexpr int OutOfMemoryNumber = 203;
+
+enum class Stream { None, Input, Output, Console };
+
+// The stream whose step a site checks; None for the arithmetic and the key
+// table, whose numbers are the program's own.
+Stream StreamOfSite(ErrorSite site) {
+  switch (site) {
+    case ErrorSite::OpenConsole:
+    case ErrorSite::Banner:
+    case ErrorSite::UsageText:
+      return Stream::Console;
+    case ErrorSite::SetInputBuffer:
+    case ErrorSite::FirstAtEnd:
+    case ErrorSite::FirstReadLine:
+    case ErrorSite::NextAtEnd:
+    case ErrorSite::NextReadLine:
+      return Stream::Input;
+    case ErrorSite::SetOutputBuffer:
+    case ErrorSite::Headings:
+    case ErrorSite::GroupLine:
+    case ErrorSite::FinalWriteOut:
+      return Stream::Output;
+    default:
+      return Stream::None;
+  }
+}
+
+std::string_view NameOf(Stream stream) {
+  switch (stream) {
+    case Stream::Input:
+      return "standard input";
+    case Stream::Console:
+      return "standard error";
+    default:
+      return "standard output";
+  }
+}
+
+struct OwnWords {
+  int errorNumber;
+  std::string_view words;
+};
+
+constexpr OwnWords ownWords[] = {
+    {ErrorDivisionByZero,
+     "a division by zero, which no log should cause; please report it with the error line and "
+     "the log"},
+    {OutOfMemoryNumber,
+     "out of memory for the table of distinct commands that -u keeps; sort the log first and "
+     "read it without -u, which runs in fixed memory: "
+     "LC_ALL=C sort -s -t '\\0' -k1.1,1.12 <LOG | velta"},
+    {ErrorNumberOverflow,
+     "a number grew beyond about 1.7E38, the most velta's numbers hold: a run count in columns "
+     "59-63 such as 1E38 multiplies a line's time and calls; correct that count"},
+    {ErrorIntegerRange,
+     "a run count in columns 59-63 of 2147483648 or more in magnitude, such as 1E10, cannot be "
+     "counted; correct that count"},
+    {ErrorRunsOverflow,
+     "the runs of one command add up to more than 2147483647, the most a count of runs holds; "
+     "report the log in parts"},
+    {ErrorTooManyKeys,
+     "the log holds more than 1048576 distinct commands, the most that -u keeps; sort the log "
+     "first and read it without -u: LC_ALL=C sort -s -t '\\0' -k1.1,1.12 <LOG | velta"},
+};
+
+void AppendOwnWords(TextBuffer& out, int errorNumber) {
+  for (const OwnWords& own : ownWords) {
+    if (own.errorNumber == errorNumber) {
+      out.Append(own.words);
+      return;
+    }
+  }
+  out.Append("the step that the error line names failed; please report that line");
+}
+
+// What to do when a standard stream is not open for its direction.
+std::string_view OpenAdvice(Stream stream) {
+  switch (stream) {
+    case Stream::Input:
+      return "give the log by redirection: velta <LOG";
+    case Stream::Console:
+      return "send it to a file or to /dev/null: velta <LOG 2>/dev/null";
+    default:
+      return "give the report a file or a pipe: velta <LOG >REPORT";
+  }
+}
+
+// Words that name the stream between two fixed parts.
+void AppendAroundName(TextBuffer& out, std::string_view before, Stream stream,
+                      std::string_view after) {
+  out.Append(before);
+  out.Append(NameOf(stream));
+  out.Append(after);
+}
+
+// A failure of the system's that has no words of its own here.
+void AppendFailure(TextBuffer& out, Stream stream, std::string_view systemMessage) {
+  AppendAroundName(out, stream == Stream::Input ? "reading " : "writing ", stream, " failed (");
+  out.Append(systemMessage);
+  out.Append(stream == Stream::Input ? "); the report holds only the groups before that point"
+                                     : "); what was written of the report is all there is");
+}
+
+// The stream's own numbers, where it has them; empty for any other.
+std::string_view StreamOwnWords(int errorNumber, Stream stream) {
+  if (stream != Stream::Output) return {};
+  if (errorNumber == ErrorShortWrite) {
+    return "the output file took fewer bytes than were written: the disk or a file size limit "
+           "(ulimit -f) is full, and the report is cut short; make room and run velta again";
+  }
+  if (errorNumber == ErrorWriteTookNothing) {
+    return "standard output took none of the bytes written and told no error, and the report "
+           "is cut short; write the report to a file or a pipe";
+  }
+  return {};
+}
+
+// The words for an error of the system's that means something to velta;
+// false, and nothing appended, for one that does not.
+bool AppendKindWords(TextBuffer& out, Stream stream, SystemErrorKind kind) {
+  switch (kind) {
+    case SystemErrorKind::NotOpen:
+      AppendAroundName(out, "", stream,
+                       stream == Stream::Input ? " is closed or not open for reading; "
+                                               : " is closed or not open for writing; ");
+      out.Append(OpenAdvice(stream));
+      return true;
+    case SystemErrorKind::Directory:
+      if (stream != Stream::Input) return false;
+      out.Append(
+          "standard input is a directory, not a log; give a log file by redirection: "
+          "velta <LOG");
+      return true;
+    case SystemErrorKind::DeviceFull:
+      AppendAroundName(out, "no space is left on the device that ", stream,
+                       " writes to, and what it was given is cut short; make room, or write "
+                       "to another device");
+      return true;
+    case SystemErrorKind::PipeClosed:
+      AppendAroundName(out, "the program that reads ", stream,
+                       " has ended, and the rest of what velta wrote there is lost; with a "
+                       "reader that stops early on purpose (head, say) that is all, otherwise "
+                       "see why it ended");
+      return true;
+    case SystemErrorKind::Other:
+      break;
+  }
+  return false;
+}
+
+void AppendStreamWords(TextBuffer& out, int errorNumber, Stream stream, SystemErrorKind kind,
+                       std::string_view systemMessage) {
+  if (std::string_view own = StreamOwnWords(errorNumber, stream); !own.empty()) {
+    out.Append(own);
+  } else if (!AppendKindWords(out, stream, kind)) {
+    AppendFailure(out, stream, systemMessage);
+  }
+}
+
+}  // namespace
+
+void AppendErrorWords(TextBuffer& out, int errorNumber, ErrorSite site, SystemErrorKind kind,
+                      std::string_view systemMessage) {
+  out.Append("velta: ");
+  Stream stream = StreamOfSite(site);
+  if (stream == Stream::None) {
+    AppendOwnWords(out, errorNumber);
+  } else {
+    AppendStreamWords(out, errorNumber, stream, kind, systemMessage);
+  }
+}
+
+}  // namespace velta
