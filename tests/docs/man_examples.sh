@@ -11,7 +11,8 @@
 #   man_examples.sh VELTA SOURCE_DIR
 #
 # An example that runs GNU parallel is skipped where it is not installed
-# (exit 77 once the others have passed).
+# (exit 77 once the others have passed; with VELTA_SKIP_NOTHING=1, as CI
+# sets it, it fails instead).
 . "$(dirname "$0")/../lib.sh"
 usage 2 "VELTA SOURCE_DIR" "$@"
 velta=$(realpath "$1")
@@ -66,6 +67,10 @@ skipped=0
 for example in "$scratch"/examples/*.sh; do
   name=$(basename "$example")
   if grep -Eq '(^|[|;&(])[[:space:]]*parallel[[:space:]]' "$example" && ! command -v parallel >/dev/null; then
+    if [ "${VELTA_SKIP_NOTHING:-}" = 1 ]; then
+      fail "example $name runs parallel, which is not installed (apt-get install parallel)"
+      continue
+    fi
     echo "skipped: example $name runs parallel, which is not installed (apt-get install parallel)" >&2
     skipped=$((skipped + 1))
     continue

@@ -216,6 +216,8 @@ work=$scratch/work-lf-host
 [ "$status" -eq 225 ] || fail "in_place: exit $status with LF line ends on h4, not 225"
 grep -q "^h4"$'\t'"velta: [0-9]* LF bytes without a CR" "$work/stderr" ||
   fail "in_place: with LF line ends on h4, no note tagged h4 on stderr"
+grep -A1 '^parallel: This job failed:' "$work/stderr" | grep -q "^ssh -o BatchMode=yes h4 " ||
+  fail "in_place: with LF line ends on h4, parallel does not name h4's job"
 [ ! -e "$work/h4.sum" ] || fail "in_place: with LF line ends on h4, h4.sum was left"
 [ ! -s "$work/report" ] || fail "in_place: with LF line ends on h4, a merged report was written"
 ssh h4 'mv crlf.log quarix.log'
