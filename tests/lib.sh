@@ -1,8 +1,8 @@
 # What the shell tests share; each sources it first:
 #   . "$(dirname "$0")/../lib.sh"
 # Strict mode, a usage check, a scratch directory removed at the end (with
-# cleanups of the test's own), fail and its count, a bounded wait, and the
-# banner the build was made with.
+# cleanups of the test's own), fail and its count, a skip for a missing tool,
+# a bounded wait, and the banner the build was made with.
 
 set -euo pipefail
 
@@ -35,6 +35,26 @@ failures=0
 fail() {
   echo "FAIL: $*" >&2
   failures=$((failures + 1))
+}
+
+# need TOOL:PACKAGE...: a test that cannot run without these tools (command
+# names or paths) ends here as skipped, with ctest's skip code 77, when any
+# is missing, and names the Debian packages that bring them. CI installs
+# them all and sets VELTA_SKIP_NOTHING=1: there a missing tool fails the test.
+need() {
+  local row path tools=() packages=()
+  for row in "$@"; do
+    path=$(command -v "${row%%:*}") && [ -f "$path" ] && [ -x "$path" ] && continue
+    tools+=("${row%%:*}")
+    packages+=("${row#*:}")
+  done
+  [ ${#tools[@]} -eq 0 ] && return 0
+  if [ "${VELTA_SKIP_NOTHING:-}" = 1 ]; then
+    echo "FAIL: not installed: ${tools[*]} (apt-get install ${packages[*]})" >&2
+    exit 1
+  fi
+  echo "skipped: this test needs ${tools[*]} (apt-get install ${packages[*]})" >&2
+  exit 77
 }
 
 # await COMMAND...: polls for up to 30 s until the command succeeds.

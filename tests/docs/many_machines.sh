@@ -1,50 +1,47 @@
 #!/usr/bin/env bash
 # The README's many-machines commands against four real ssh hosts on this
-# machine: sshd on 127.0.0.2 to 127.0.0.5, each in a private mount namespace
-# with its own home, /tmp, /run and /usr/local/sbin (where its velta is
-# installed), key-only root login and a known_hosts made from their scratch
-# host keys. Eight generated logs merged through -x, in place (two logs on
-# each host) and with --trc, must give the one-pass report byte for byte; a
-# host without velta and a stopped host must each fail the run.
+# machine: sshd on 127.0.0.2 to 127.0.0.5 in a network namespace of the
+# test's own (so its port is free whatever else runs here, another copy of
+# the suite included), each host in a private mount namespace with its own
+# home, /tmp, /run and /usr/local/sbin (where its velta is installed),
+# key-only root login and a known_hosts made from their scratch host keys.
+# Eight generated logs merged through -x, in place (two logs on each host)
+# and with --trc, must give the one-pass report byte for byte; a host
+# without velta, a host whose log has LF line ends and a stopped host must
+# each fail the run, and a session lost in the middle of a job be retried.
 #
 #   many_machines.sh VELTA SOURCE_DIR
 #
-# Exits 77 (skipped) only where no mount namespace can be made.
-set -euo pipefail
-
-if [ $# -ne 2 ]; then
-  echo "usage: $0 VELTA SOURCE_DIR" >&2
-  exit 2
-fi
+# Exits 77 (skipped) where sshd, rsync, parallel or ip is not installed
+# (naming the package), or where no network or mount namespace can be made.
+. "$(dirname "$0")/../lib.sh"
+usage 2 "VELTA SOURCE_DIR" "$@"
 velta=$(realpath "$1")
 readme=$(cd "$2" && pwd)/README.md
 port=2022
 
-for need in /usr/sbin/sshd:openssh-server /usr/bin/rsync:rsync /usr/bin/parallel:parallel; do
-  if [ ! -x "${need%%:*}" ]; then
-    echo "FAIL: ${need%%:*} is missing (apt-get install ${need#*:})" >&2
-    exit 1
+need /usr/sbin/sshd:openssh-server rsync:rsync parallel:parallel ssh:openssh-client ip:iproute2
+
+# The rest runs in a network namespace of its own, with only a loopback
+# device, brought up here.
+if [ -z "${VELTA_OWN_NETWORK:-}" ]; then
+  if ! unshare --net true 2>/dev/null; then
+    echo "skipped: no network namespace can be made here" >&2
+    exit 77
   fi
-done
+  status=0
+  VELTA_OWN_NETWORK=1 unshare --net bash "$0" "$@" || status=$?
+  exit "$status"
+fi
+ip link set lo up
 if ! unshare --mount --propagation private true 2>/dev/null; then
-  echo "no private mount namespace can be made here; skipping" >&2
+  echo "skipped: no private mount namespace can be made here" >&2
   exit 77
 fi
 
-scratch=$(mktemp -d)
 sshd_pids=()
-cleanup() {
-  for pid in "${sshd_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${sshd_pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
-
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
+at_exit 'for pid in ${sshd_pids[@]+"${sshd_pids[@]}"}; do kill "$pid" 2>/dev/null; done'
+at_exit 'for pid in ${sshd_pids[@]+"${sshd_pids[@]}"}; do wait "$pid" 2>/dev/null; done'
 
 sort_by_key() { LC_ALL=C sort -s -t '\0' -k1.1,1.12 "$@"; }
 
@@ -170,11 +167,12 @@ grep -q -- '-S 8/h2,8/h3,8/h4,8/h5 --trc' "$scratch/trc.sh" ||
 [ "$failures" -eq 0 ] || exit 1
 
 # Runs one of them in a fresh directory (with a copy of the logs); its
-# report on stdout, its exit status returned.
+# report on stdout, its exit status returned, parallel's job log kept.
 run() {
   local work=$scratch/work-$2
   rm -rf "$work" && mkdir "$work" && cp -R "$scratch/logs" "$work/logs"
-  (cd "$work" && timeout 30 bash -e -o pipefail "$scratch/$1.sh" >"$work/report" 2>"$work/stderr")
+  (cd "$work" && PARALLEL="--joblog $work/joblog" timeout 30 bash -e -o pipefail "$scratch/$1.sh" \
+    >"$work/report" 2>"$work/stderr")
 }
 
 for command in in_place trc; do
@@ -187,16 +185,69 @@ for command in in_place trc; do
   fi
 done
 
-# A host without velta fails both runs; then it gets velta back.
+# A host without velta fails the in-place run, which has its log nowhere
+# else; under --trc its jobs are retried on the other hosts and the merged
+# report is exact. Then it gets velta back.
 ssh h3 rm /usr/local/sbin/velta
-for command in in_place trc; do
-  status=0
-  run "$command" "$command-no-velta" || status=$?
-  [ "$status" -ne 0 ] || fail "$command: exit 0 with no velta on h3"
-  grep -q 'velta.*not found' "$scratch/work-$command-no-velta/stderr" ||
-    fail "$command: with no velta on h3, no word of it on stderr"
-done
+status=0
+run in_place in_place-no-velta || status=$?
+[ "$status" -ne 0 ] || fail "in_place: exit 0 with no velta on h3"
+grep -q "^h3"$'\t'".*velta.*not found" "$scratch/work-in_place-no-velta/stderr" ||
+  fail "in_place: with no velta on h3, no word of it tagged h3 on stderr"
+status=0
+run trc trc-no-velta || status=$?
+[ "$status" -eq 0 ] || fail "trc: exit $status with no velta on h3, its jobs retried elsewhere"
+cmp -s "$scratch/work-trc-no-velta/report" "$scratch/one-pass.report" ||
+  fail "trc: with no velta on h3, the merged report is not the one-pass report"
+# The job log (tab-separated: seq, host, ..., exit value 7th) keeps each
+# job's last attempt: all 8 succeeded, none of them on h3.
+jobs=$(awk -F '\t' 'NR > 1 && $7 == 0 && $2 != "h3"' "$scratch/work-trc-no-velta/joblog" | wc -l)
+[ "$jobs" -eq 8 ] || fail "trc: with no velta on h3, $jobs of 8 jobs ended well elsewhere:" \
+  "$(cat "$scratch/work-trc-no-velta/joblog")"
 ssh h3 'cat >/usr/local/sbin/velta && chmod 755 /usr/local/sbin/velta' <"$velta"
+
+# A host whose log has LF line ends fails the in-place run with -c's code,
+# its notes tagged with its name, and leaves neither its summary nor a
+# merged report.
+ssh h4 'cp quarix.log crlf.log && tr -d "\r" <crlf.log >quarix.log'
+status=0
+run in_place lf-host || status=$?
+work=$scratch/work-lf-host
+[ "$status" -eq 225 ] || fail "in_place: exit $status with LF line ends on h4, not 225"
+grep -q "^h4"$'\t'"velta: [0-9]* LF bytes without a CR" "$work/stderr" ||
+  fail "in_place: with LF line ends on h4, no note tagged h4 on stderr"
+grep -A1 '^parallel: This job failed:' "$work/stderr" | grep -q "^ssh -o BatchMode=yes h4 " ||
+  fail "in_place: with LF line ends on h4, parallel does not name h4's job"
+[ ! -e "$work/h4.sum" ] || fail "in_place: with LF line ends on h4, h4.sum was left"
+[ ! -s "$work/report" ] || fail "in_place: with LF line ends on h4, a merged report was written"
+ssh h4 'mv crlf.log quarix.log'
+
+# A session lost in the middle of a job: h3's first velta writes part of its
+# summary, then kills its session's sshd. The job is retried and the merged
+# report is the one-pass report.
+cat >"$scratch/lost_session" <<'EOF'
+#!/bin/sh
+if mkdir /run/host/lost 2>/dev/null; then
+  head -n 5 quarix.log | /usr/local/sbin/velta.real -u -x
+  sleep 0.5
+  pid=$$
+  while pid=$(awk '{ print $4 }' "/proc/$pid/stat") && [ "$pid" -gt 1 ]; do
+    if [ "$(cat "/proc/$pid/comm")" = sshd ]; then kill -KILL "$pid"; exit 1; fi
+  done
+  exit 1
+fi
+exec /usr/local/sbin/velta.real "$@"
+EOF
+ssh h3 'cd /usr/local/sbin && mv velta velta.real && cat >velta && chmod 755 velta' <"$scratch/lost_session"
+status=0
+run in_place lost-session || status=$?
+work=$scratch/work-lost-session
+[ "$status" -eq 0 ] || fail "in_place: exit $status after a lost session on h3 and its retry"
+ssh h3 'test -d /run/host/lost' || fail "in_place: h3's session was never cut"
+cmp -s "$work/report" "$scratch/one-pass.report" ||
+  fail "in_place: after a lost session on h3, the merged report is not the one-pass report"
+ls "$work"/*.new >/dev/null 2>&1 && fail "in_place: a summary was left under its new name"
+ssh h3 'cd /usr/local/sbin && mv velta.real velta'
 
 # A stopped host fails the in-place run.
 kill "${sshd_pids[3]}"
@@ -209,4 +260,5 @@ grep -q 'Connection refused' "$scratch/work-stopped-host/stderr" ||
 
 [ "$failures" -eq 0 ] || exit 1
 echo "4 ssh hosts: 8 logs merged in place and with --trc give the one-pass report;" \
-  "a host without velta and a stopped host fail the run"
+  "a host without velta, a host with an LF log and a stopped host fail the run;" \
+  "a lost session is retried"

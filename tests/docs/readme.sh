@@ -14,7 +14,11 @@
 # iconv, say) as it is, any other with every byte above 127 as its Latin-1
 # character (the heading byte FF hex as ÿ). The quick start's first command is
 # checked too: the part after its build steps must print
-# examples/activity.report. The commands need GNU parallel, file and gnuplot.
+# examples/activity.report. A block that runs GNU parallel, file or gnuplot
+# where that tool is not installed is skipped, with the Debian package that
+# brings it named; the test then ends with ctest's skip code 77 once every
+# other block has passed (with VELTA_SKIP_NOTHING=1, as CI sets it, a missing
+# tool fails the test instead).
 set -euo pipefail
 
 if [ $# -ne 3 ] || { [ "$1" != check ] && [ "$1" != update ]; }; then
@@ -39,10 +43,28 @@ fail() {
   failures=$((failures + 1))
 }
 
-for tool in parallel file gnuplot; do
-  command -v "$tool" >/dev/null ||
-    fail "the README's commands need $tool, which is not installed (apt-get install ${tool/gnuplot/gnuplot-nox})"
+# The tools a block may run beyond the build, with their Debian packages; a
+# block runs a tool when its name stands at the start of a command.
+tools="parallel:parallel file:file gnuplot:gnuplot-nox"
+missing_tools=()
+for row in $tools; do
+  command -v "${row%%:*}" >/dev/null || missing_tools+=("$row")
 done
+[ ${#missing_tools[@]} -eq 0 ] || [ "${VELTA_SKIP_NOTHING:-}" != 1 ] ||
+  fail "not installed: ${missing_tools[*]%%:*} (apt-get install ${missing_tools[*]#*:})"
+# missing_tool_of BLOCK: the first missing tool the block runs, as TOOL:PACKAGE.
+missing_tool_of() {
+  local row
+  for row in ${missing_tools[@]+"${missing_tools[@]}"}; do
+    if grep -Eq "(^|[|;&(]|\\$\()[[:space:]]*${row%%:*}([[:space:]]|\$)" "$1"; then
+      echo "$row"
+      return
+    fi
+  done
+}
+skipped=0
+# block_line N: the README line where block N's commands begin.
+block_line() { awk -v n="$1" '$1 == n { print $2 }' "$scratch/blocks/starts"; }
 
 # The quick start stands in lines 5 and 6, exactly as a fresh clone needs it.
 quick_build='cmake -S . -B build && cmake --build build -j4 && '
@@ -62,7 +84,9 @@ cmp -s "$scratch/quick.out" "$source/examples/activity.report" ||
 # shows block N's output; blocks/ranges lists "N first last" of its lines.
 awk -v dir="$scratch/blocks" '
   function flush_pending() { pending = 0 }
-  fence == "" && /^```sh$/ { fence = "sh"; n++; file = dir "/" n ".sh"; printf "" >file; next }
+  fence == "" && /^```sh$/ {
+    fence = "sh"; n++; file = dir "/" n ".sh"; printf "" >file; print n, NR + 1 >(dir "/starts"); next
+  }
   fence == "" && /^```text$/ && pending {
     fence = "shown"; shown = pending; first = NR + 1
     file = dir "/" shown ".shown"; printf "" >file; pending = 0; next
@@ -84,6 +108,12 @@ blocks=$(find "$scratch/blocks" -name '*.sh' | wc -l)
 
 for ((n = 1; n <= blocks; n++)); do
   block=$scratch/blocks/$n.sh
+  needs=$(missing_tool_of "$block")
+  if [ -n "$needs" ]; then
+    echo "skipped: README block $n (line $(block_line "$n")) runs ${needs%%:*}, which is not installed (apt-get install ${needs#*:})" >&2
+    skipped=$((skipped + 1))
+    continue
+  fi
   status=0
   (cd "$top" && HOME="$scratch/home" bash -e -o pipefail "$block" \
     >"$scratch/blocks/$n.out" 2>"$scratch/blocks/$n.err" </dev/null) || status=$?
@@ -110,6 +140,9 @@ for ((n = 1; n <= blocks; n++)); do
     diff -u "$scratch/blocks/$n.shown" "$scratch/blocks/$n.rendered" >&2 || true
   fi
 done
+
+# A skipped block has no fresh output to write into the README.
+[ "$mode" != update ] || [ "$skipped" -eq 0 ] || fail "$skipped block(s) skipped: nothing rewritten"
 
 if [ "$mode" = update ] && [ "$failures" -eq 0 ]; then
   # Replace the lines of each shown output with the fresh rendering.
@@ -138,5 +171,9 @@ fi
 if [ "$failures" -ne 0 ]; then
   echo "$failures README check(s) failed" >&2
   exit 1
+fi
+if [ "$skipped" -ne 0 ]; then
+  echo "README: $((blocks - skipped)) of $blocks command blocks ran and passed; $skipped skipped" >&2
+  exit 77
 fi
 echo "README: $blocks command blocks ran; $(wc -l <"$scratch/blocks/ranges") shown outputs match"

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <regex>
@@ -339,7 +340,9 @@ INSTANTIATE_TEST_SUITE_P(Seeds, UnsortedRandomTest, ::testing::Values(2026u, 199
 // recipe, on CR LF logs.
 TEST(UnsortedE2eTest, TheTestsOrderIsTheSortCommandsOrder) {
   RandomLogs logs(7);
-  std::string dir = ::testing::TempDir();
+  // A directory of its own: another copy of the suite may run at the same time.
+  std::string dir = ::testing::TempDir() + "/velta-sort-XXXXXX";
+  ASSERT_NE(mkdtemp(dir.data()), nullptr);
   for (int i = 0; i < 40; ++i) {
     std::string input = logs.Log(false);
     std::ofstream(dir + "/unsorted.log", std::ios::binary) << input;
@@ -350,6 +353,7 @@ TEST(UnsortedE2eTest, TheTestsOrderIsTheSortCommandsOrder) {
               Log(testing::SortedByKey(testing::OwnLines(input))))
         << "case " << i;
   }
+  std::filesystem::remove_all(dir);
 }
 #endif
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Summaries of shards merge into the report of the whole log: a log cut into
-# 4 and into 16 shards with split, each shard summarised with -s, the
+# 4 and into 16 shards with split, each shard summarised with -c -u -s, the
 # summaries concatenated, sorted by columns 1-12 and reported, gives every
 # command the runs of the one-pass report. One command runs millions of times
 # in every shard, far past the five characters of a summary line's run count.
@@ -38,11 +38,13 @@ failures=0
 for shards in 4 16; do
   rm -f shard.* ./*.sum
   split -n "l/$shards" whole.log shard.
+  # As the README's recipes: -u, since BIG does not sort where it stands; a
+  # shard with a trap fails; a summary gets its name only once complete.
   for shard in shard.*; do
-    "$velta" -s <"$shard" 2>/dev/null >"$shard.sum"
+    "$velta" -c -u -s <"$shard" 2>/dev/null >"$shard.new" && mv "$shard.new" "$shard.sum"
   done
   cat shard.*.sum | LC_ALL=C sort -s -t '\0' -k1.1,1.12 >all.sum
-  "$velta" -v <all.sum 2>/dev/null >merged.report
+  "$velta" -c -v <all.sum 2>/dev/null >merged.report
   runs_of merged.report >actual
   if ! cmp -s expected actual; then
     echo "FAIL: $shards shards: runs differ from the one-pass report:"
