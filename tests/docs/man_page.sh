@@ -41,13 +41,16 @@ letters=$(printf '%s\n' "$usage" | sed -n 's/^ *\(options: *\)\{0,1\}-\([a-z]\) 
 [ -n "$letters" ] || fail "no options found in the usage text: $usage"
 options_section=$(sed -n '/^\.SH OPTIONS/,/^\.SH /p' "$page")
 for letter in $letters; do
-  printf '%s\n' "$options_section" | grep -qx "\.B \\\\-$letter" ||
+  # A here-string, not a pipe: grep -q ends at its first match, and a writer
+  # into a pipe it has left fails the pipeline under pipefail.
+  grep -qx "\.B \\\\-$letter" <<<"$options_section" ||
     fail "the usage text lists -$letter, but OPTIONS has no entry for it"
 done
 
 # Each exit code the program gives for its own errors has an entry.
+exit_section=$(sed -n '/^\.SH "\{0,1\}EXIT STATUS/,/^\.SH /p' "$page")
 for code in 0 101 102 200 203 205 207 215 225 230 255; do
-  sed -n '/^\.SH "\{0,1\}EXIT STATUS/,/^\.SH /p' "$page" | grep -qx "\.B $code" ||
+  grep -qx "\.B $code" <<<"$exit_section" ||
     fail "EXIT STATUS has no entry for $code"
 done
 
