@@ -45,6 +45,7 @@
 #include "run_end/run_end.h"
 #include "support/own_lines.h"
 #include "support/tsv_rows.h"
+#include "textio/input_traps.h"
 #include "textio/interrupt_signal.h"
 #include "textio/text_stream.h"
 
@@ -181,9 +182,8 @@ bool EndsWith(std::string_view text, std::string_view end) {
 
 constexpr std::string_view NoteStart = "velta: ";
 constexpr std::string_view EndMarkNoteStart = "velta: 1 end mark ";
-constexpr std::size_t TrapKinds = 6;
-
-// At most one note per kind, each a line of its own.
+// At most one note per kind, each a line of its own, after the line that
+// says a run-time error in words where there is one.
 bool IsNotes(std::string_view console) {
   std::size_t notes = 0;
   for (std::size_t start = 0; start < console.size(); ++notes) {
@@ -192,7 +192,7 @@ bool IsNotes(std::string_view console) {
       return false;
     start = end + 2;
   }
-  return notes <= TrapKinds;
+  return notes <= velta::TrapKindCount + 1;
 }
 
 // The console without the note on data after an end mark, always the last.

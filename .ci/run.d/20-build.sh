@@ -4,15 +4,15 @@
 # under AddressSanitizer and UndefinedBehaviorSanitizer (clang) once per
 # line scan: sanitize reads lines with the portable scan that machines
 # without SSE2 get, sanitize-simd with the scans a release build takes on
-# this CPU (SSE2, and AVX2 marks where the CPU has them). The stream
-# chooses its scan once per process, so each scan needs a build of its own;
-# in sanitize-simd the line-path tests also hold every scan of the build,
-# SSE2 marks included, to a plain search.
+# this CPU (SSE2, and AVX2 marks where the CPU has them), sanitize-sse2 with
+# the SSE2 marks that a CPU without AVX2 takes. The stream chooses its scan
+# once per process, so each scan needs a build of its own; in every build
+# the line-path tests also hold each scan it has to a plain search.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
 jobs=$(nproc)
-for preset in release sanitize sanitize-simd; do
+for preset in release sanitize sanitize-simd sanitize-sse2; do
   echo "-- preset $preset"
   start=$SECONDS
   cmake --preset "$preset"

@@ -71,7 +71,9 @@ void sse2_scan::MarkPossibleStops(const char* bytes, std::size_t size, std::uint
 #endif
 
 MarkPossibleStopsFunction WidestMarkPossibleStops() {
-#if defined(VELTA_AVX2_LINE_SCAN)
+  // A build for testing can leave the AVX2 marks to the tests that hold them
+  // to a plain search, and read every line with the SSE2 ones.
+#if defined(VELTA_AVX2_LINE_SCAN) && !defined(VELTA_SSE2_LINE_MARKS)
   if (avx2_scan::CpuHasAvx2()) return avx2_scan::MarkPossibleStops;
 #endif
 #if defined(VELTA_SSE2_LINE_SCAN)

@@ -47,6 +47,20 @@ TEST(BlockMarksTest, FirstFromIsThePlainSearchFromEveryPlace) {
   }
 }
 
+// The marks the stream reads lines with are the widest the build and the CPU
+// allow, so that each sanitizer build runs the suite on the scan it names.
+TEST(BlockMarksTest, TheStreamTakesTheScanItsBuildNames) {
+  const MarkPossibleStopsFunction taken = WidestMarkPossibleStops();
+#if !defined(VELTA_SSE2_LINE_SCAN)
+  EXPECT_EQ(taken, portable_scan::MarkPossibleStops);
+#elif !defined(VELTA_AVX2_LINE_SCAN) || defined(VELTA_SSE2_LINE_MARKS)
+  EXPECT_EQ(taken, sse2_scan::MarkPossibleStops);
+#else
+  EXPECT_EQ(taken,
+            avx2_scan::CpuHasAvx2() ? avx2_scan::MarkPossibleStops : sse2_scan::MarkPossibleStops);
+#endif
+}
+
 TEST(BlockMarksTest, ABlockLargerThanTheCapacityIsNotMarked) {
   std::string block(BlockMarks::Capacity + 1, '\r');
   BlockMarks marks;
