@@ -42,6 +42,7 @@
 
 #include "driver/options.h"
 #include "driver/report_run.h"
+#include "run_end/error_site.h"
 #include "run_end/run_end.h"
 #include "support/own_lines.h"
 #include "support/tsv_rows.h"
@@ -225,15 +226,23 @@ bool IsWholeRows(std::string_view text) {
   return text.find('\r') == std::string_view::npos && (text.empty() || text.back() == '\n');
 }
 
+// The exit code as a run without -c gives it.
+int WithoutNotClean(int exitCode) { return exitCode == velta::ExitNotClean ? 0 : exitCode; }
+
 // lineEnd: what ends each line of the report, LF for the rows of -t.
 void CheckOutcome(const RunOutcome& outcome, std::string_view input, std::string_view lineEnd) {
   const int code = outcome.exitCode;
   // Output to a memory file cannot fail; only the report's arithmetic can stop
-  // a run (200 cannot happen: a group of zero runs is never divided).
-  Check(code == 0 || code == 205 || code == 207 || code == 215, "unexpected exit code", outcome);
+  // a run (200 cannot happen: a group of zero runs is never divided), and
+  // under -c a log with a note ends a whole report with ExitNotClean.
+  const bool notClean = code == velta::ExitNotClean;
+  Check(code == 0 || code == 205 || code == 207 || code == 215 || notClean, "unexpected exit code",
+        outcome);
   Check(outcome.console.substr(0, BannerLine.size()) == BannerLine, "no banner first", outcome);
 
   std::string_view console = std::string_view(outcome.console).substr(BannerLine.size());
+  Check(!notClean || console.substr(0, NoteStart.size()) == NoteStart,
+        "a run that wrote no note did not end clean", outcome);
   if (console.substr(0, NoteStart.size()) == NoteStart) {
     Check(IsNotes(console), "the notes on traps are not one line per kind", outcome);
   } else if (!console.empty()) {
@@ -244,7 +253,7 @@ void CheckOutcome(const RunOutcome& outcome, std::string_view input, std::string
   }
 
   std::string_view report = outcome.out;
-  if (code != 0) {
+  if (code != 0 && !notClean) {
     Check(report.size() >= 33 && IsErrorLine(report.substr(report.size() - 33), code),
           "a failed run does not end with its run-time error line", outcome);
     report.remove_suffix(33);
@@ -280,6 +289,7 @@ std::vector<const char*> StandardOptions(const velta::Options& options) {
   if (options.combineSingles) argv.push_back("-j");
   if (options.noHeadings) argv.push_back("-v");
   if (options.unsortedInput) argv.push_back("-u");
+  if (options.failOnTraps) argv.push_back("-c");
   argv.push_back(nullptr);
   return argv;
 }
@@ -304,8 +314,10 @@ void CheckTabSeparated(const std::vector<const char*>& argv, std::string_view in
   RunOutcome lines = RunProgram(inputFile, outputFile, StandardOptions(read.options));
   Check(tabbed.exitCode == lines.exitCode, "-t changes the exit code", tabbed);
   Check(tabbed.console == lines.console, "-t changes the console", tabbed);
+  // A run that ends not clean under -c ends a whole report, with no error line.
+  const int errorNumber = lines.exitCode == velta::ExitNotClean ? 0 : lines.exitCode;
   std::string differs = velta::testing::TsvRowsDiffer(
-      lines.out, tabbed.out, lines.exitCode, !read.options.noHeadings, !read.options.excludeIo);
+      lines.out, tabbed.out, errorNumber, !read.options.noHeadings, !read.options.excludeIo);
   if (!differs.empty()) {
     dprintf(savedStderr, "fuzz_run: %s\n", differs.c_str());
     Fail("-t rows are not the fields of the standard lines", tabbed);
@@ -367,9 +379,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   RunOutcome whole = RunProgram(inputFile, outputFile, argv);
   velta::OptionsResult read = velta::ReadOptions(static_cast<int>(argv.size()) - 1, argv.data());
   CheckOutcome(whole, input, read.options.tabSeparated ? "\n" : "\r\n");
+  if (!read.badOption) {
+    const bool noted = whole.console.size() > BannerLine.size();
+    const bool clean = whole.exitCode == 0 || whole.exitCode == velta::ExitNotClean;
+    Check(!clean || (whole.exitCode == velta::ExitNotClean) == (read.options.failOnTraps && noted),
+          "-c does not fail exactly the runs with a note", whole);
+  }
 
   RunOutcome chunked = RunWithChunkedInput(input, chunk, argv);
-  Check(chunked.exitCode == whole.exitCode, "short reads change the exit code", chunked);
+  // The one note a socket may not give can decide -c's exit code.
+  Check(WithoutNotClean(chunked.exitCode) == WithoutNotClean(whole.exitCode),
+        "short reads change the exit code", chunked);
   Check(chunked.out == whole.out, "short reads change the report", chunked);
   Check(WithoutEndMarkNote(chunked.console) == WithoutEndMarkNote(whole.console),
         "short reads change the console", chunked);
@@ -385,7 +405,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Refill(inputFile, velta::testing::JoinedWithCrLf(
                         velta::testing::SortedByKey(velta::testing::OwnLines(input))));
   RunOutcome reordered = RunProgram(inputFile, outputFile, argv);
-  Check(unsorted.exitCode == reordered.exitCode, "-u changes the exit code", unsorted);
+  // The reordered lines are clean where the log was not, so -c's exit code
+  // may differ.
+  Check(WithoutNotClean(unsorted.exitCode) == WithoutNotClean(reordered.exitCode),
+        "-u changes the exit code", unsorted);
   Check(unsorted.out == reordered.out, "-u differs from the run on the reordered lines", unsorted);
   Check(velta::testing::WithoutInputNotes(unsorted.console) ==
             velta::testing::WithoutInputNotes(reordered.console),
