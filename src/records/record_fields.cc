@@ -63,7 +63,7 @@ Number RecordCount(std::string_view line) {
 
 bool CountTextBlank(std::string_view line) {
   if (line.size() < CountColumn) return false;
-  return field_decoding::CountText(line).find_first_not_of(' ') == std::string_view::npos;
+  return line.substr(CountColumn - 1).find_first_not_of(' ') == std::string_view::npos;
 }
 
 namespace {

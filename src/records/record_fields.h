@@ -53,9 +53,10 @@ bool CountTextRefused(std::string_view line);
 // from columns 59-63 (as far as the line reaches), 0 when it refuses the text.
 Number RecordCount(std::string_view line);
 
-// True for a line longer than 58 bytes whose columns 59-63 (as far as it
-// reaches) hold only blanks: a count that is not there at all, which a line
-// padded with blanks has, and which ParseNumber refuses.
+// True for a line longer than 58 bytes whose bytes from column 59 on are all
+// blanks: a count that is not there at all, which a line padded with blanks
+// has, and which ParseNumber refuses. Blanks in columns 59-63 with more after
+// them are a count in the wrong columns, refused like any other.
 bool CountTextBlank(std::string_view line);
 
 namespace field_decoding {

@@ -104,9 +104,10 @@ TEST(RecordFieldsTest, RecordCountFromColumns59To63) {
   }
 }
 
-// Blanks only in columns 59-63, as far as the line reaches: a count that is
-// not there. A count with blanks after it, a tab or a shorter line is not.
-TEST(RecordFieldsTest, CountTextBlankOnlyWhereColumns59To63HoldOnlyBlanks) {
+// Blanks only from column 59 to the line's end: a count that is not there,
+// which stripping the blanks mends. A count with blanks after it, one that
+// starts past column 63, a tab or a shorter line is not.
+TEST(RecordFieldsTest, CountTextBlankOnlyWhereTheLineEndsInBlanksFromColumn59) {
   const std::string head(58, 'x');
   const struct {
     std::string line;
@@ -114,7 +115,8 @@ TEST(RecordFieldsTest, CountTextBlankOnlyWhereColumns59To63HoldOnlyBlanks) {
   } cases[] = {
       {head + " ", true},
       {head + "     ", true},
-      {head + "     zzz", true},
+      {head + "     zzz", false},
+      {head + "      7", false},
       {head + std::string(22, ' '), true},
       {head, false},
       {"", false},

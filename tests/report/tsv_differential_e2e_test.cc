@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <random>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -105,8 +106,8 @@ struct Mix {
 };
 
 // Every subset of -i, -j, -u and -v, with -t after them; and the same after
-// -s or -x, which clear nothing given after them and set -v, and which the
-// later -t overrides.
+// -s and after -x, which clear nothing given after them and set -v, and which
+// the later -t overrides.
 std::vector<Mix> Mixes() {
   std::vector<Mix> mixes;
   const char* letters[] = {"-i", "-j", "-u", "-v"};
@@ -119,11 +120,13 @@ std::vector<Mix> Mixes() {
     std::vector<std::string> tabbed = options;
     tabbed.push_back("-t");
     mixes.push_back({options, tabbed, headings, short_});
-    std::vector<std::string> summary = {bits % 2 == 0 ? "-s" : "-x"};
-    summary.insert(summary.end(), tabbed.begin(), tabbed.end());
-    std::vector<std::string> standard = options;
-    standard.push_back("-v");
-    mixes.push_back({standard, summary, false, short_});
+    for (const char* summaryOption : {"-s", "-x"}) {
+      std::vector<std::string> summary = {summaryOption};
+      summary.insert(summary.end(), tabbed.begin(), tabbed.end());
+      std::vector<std::string> standard = options;
+      standard.push_back("-v");
+      mixes.push_back({standard, summary, false, short_});
+    }
   }
   return mixes;
 }
@@ -156,6 +159,9 @@ TEST_P(TsvDifferentialTest, RowsAreTheStandardLinesFields) {
   const std::vector<Mix> mixes = Mixes();
   int cases = 0;
   int differing = 0;
+  // What the cases that agreed compared: distinct reports and exit codes.
+  std::set<std::string> rowsCompared;
+  std::set<int> exitCodes;
   for (int log = 0; log < LogsPerSeed; ++log) {
     std::string input = logs.Log();
     for (const Mix& mix : mixes) {
@@ -163,13 +169,20 @@ TEST_P(TsvDifferentialTest, RowsAreTheStandardLinesFields) {
       RunResult tabbed = RunVelta(input, mix.tabbed);
       ++cases;
       std::string differences = Differences(standard, tabbed, mix);
-      if (differences.empty()) continue;
+      if (differences.empty()) {
+        rowsCompared.insert(tabbed.out);
+        exitCodes.insert(tabbed.exitCode);
+        continue;
+      }
       ++differing;
       ADD_FAILURE() << "log " << log << ", velta" << Shown(mix.tabbed) << ": " << differences;
     }
   }
-  EXPECT_EQ(cases, LogsPerSeed * static_cast<int>(mixes.size()));
   EXPECT_EQ(differing, 0);
+  // Each log's rows differ at least with and without the header row and the
+  // call averages; a run-time error may end some of them alike.
+  EXPECT_GE(rowsCompared.size(), static_cast<std::size_t>(LogsPerSeed * 4));
+  EXPECT_TRUE(exitCodes.contains(0));
   RecordProperty("cases", cases);
   RecordProperty("differing", differing);
   std::printf("tsv differential, seed %u: %d cases, %d differing\n", GetParam(), cases, differing);
