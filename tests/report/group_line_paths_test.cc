@@ -2,8 +2,9 @@
 // WriteInteger. Here the two are held equal for whole numbers of the 32-bit
 // range, and whole lines are held to the same line built by the plain paths
 // (WriteFixedExact for every number, IntegerToText for the runs) over hundreds
-// of thousands of random groups and over groups of one run at the edges of
-// the line written from a log line's integers (report/one_run_line.h).
+// of thousands of random groups, over groups of one run at the edges of the
+// line written from a log line's integers (report/one_run_line.h) and over
+// groups of several runs, in fixed columns (report/fixed_column_line.h) or not.
 #include <gtest/gtest.h>
 
 #include <cmath>
