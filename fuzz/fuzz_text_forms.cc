@@ -26,6 +26,10 @@
 //   are written from the line's integers or not; DigitTimeOf tells the time
 //   of digits back into its parts and rejects its neighbouring doubles, and
 //   any parts it tells of the double make that double.
+// - A group of 1 to 256 runs (byte 13 + 1), of a time sum of the hundredths
+//   and call sums of the count times the runs, and one of the double scaled
+//   below 2^21: the standard and short lines are the lines of
+//   WriteFixedExact, whether they are written in fixed columns or not.
 // - FormatHex4 of a value from 0 is four hex digits that DecodeFields reads
 //   back as the whole part modulo 65536; HexDigit takes the low four bits of
 //   the whole part, two's complement for a negative one. No finite value stops either.
@@ -238,34 +242,47 @@ std::string DigitTimeText(const velta::DigitTime& parts) {
   return text;
 }
 
-// The line of a group of one run as the layout defines it, every number by
-// the exact path; the average of one run is the sum.
-std::string ExactOneRunLine(const velta::GroupTotals& totals, bool withCounts,
-                            std::string_view name) {
+// The line of a group as the layout defines it, every number by the exact
+// path and the runs by the plain integer text; the average of one run is the
+// sum.
+std::string ExactGroupLine(const velta::GroupTotals& totals, bool withCounts,
+                           std::string_view name) {
+  // PerRun is found by its argument, velta::Number.
+  auto average = [&](velta::Number sum) {
+    return totals.runs == 1 ? sum : PerRun(sum, totals.runs);
+  };
   velta::TextBuffer out;
   velta::WriteFixedExact(out, totals.time, velta::TimeSumWidth, velta::TimeSumDecimals);
   out.Append(' ');
-  velta::WriteFixedExact(out, totals.time, velta::AverageTimeWidth, velta::AverageTimeDecimals);
+  velta::WriteFixedExact(out, average(totals.time), velta::AverageTimeWidth,
+                         velta::AverageTimeDecimals);
   out.Append(' ');
   if (withCounts) {
     for (velta::Number sum : {totals.reads, totals.writes, totals.misc}) {
-      velta::WriteFixedExact(out, sum, velta::AverageCountWidth, velta::AverageCountDecimals);
+      velta::WriteFixedExact(out, average(sum), velta::AverageCountWidth,
+                             velta::AverageCountDecimals);
       out.Append(' ');
     }
   }
-  out.Append("     1");
+  auto runs = velta::IntegerToText(totals.runs);
+  if (runs.View().size() < velta::RunsWidth)
+    out.AppendBlanks(velta::RunsWidth - runs.View().size());
+  out.Append(runs.View());
   out.Append(velta::NameGap);
   out.Append(name);
   return std::string(out.View());
 }
 
-void CheckOneRunLines(const velta::GroupTotals& totals) {
+// The standard and short lines of the group, whichever way FormatGroupLine
+// writes them (from a log line's integers, in fixed columns or the general
+// way).
+void CheckGroupLines(const velta::GroupTotals& totals) {
   constexpr std::string_view name = "NAME        ";
   for (velta::LineLayout layout : {velta::LineLayout::Standard, velta::LineLayout::Short}) {
     velta::TextBuffer out;
-    velta::FormatGroupLine(out, layout, totals, 1, name, "");
-    if (out.View() != ExactOneRunLine(totals, layout == velta::LineLayout::Standard, name))
-      Fail("a line of one run is not the line of the exact path", totals.time.value(), out.View());
+    velta::FormatGroupLine(out, layout, totals, totals.runs, name, "");
+    if (out.View() != ExactGroupLine(totals, layout == velta::LineLayout::Standard, name))
+      Fail("a group line is not the line of the exact path", totals.time.value(), out.View());
   }
 }
 
@@ -284,9 +301,9 @@ void CheckDigitTime(std::uint32_t index, std::uint16_t count, double value) {
       Fail("the parts told do not make the double", value, "");
   }
   const velta::Number calls(count);
-  CheckOneRunLines(velta::GroupTotals{time, 1, calls, velta::Number(0xFFFF - count), calls});
+  CheckGroupLines(velta::GroupTotals{time, 1, calls, velta::Number(0xFFFF - count), calls});
   const velta::Number own(value);
-  CheckOneRunLines(velta::GroupTotals{own, 1, own, calls, own});
+  CheckGroupLines(velta::GroupTotals{own, 1, own, calls, own});
 }
 
 }  // namespace
@@ -317,5 +334,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (value >= 0 && value < 360000) CheckTimeBelowHundredHours(value);
   CheckTimeFromDigits(hundredths, runs);
   CheckDigitTime(digitTime, count, value);
+  // Groups of several runs: sums of hundredths and of counts as runs lines
+  // make them, and the double itself, scaled down into the columns' range.
+  const velta::Number time(static_cast<double>(hundredths) * runs / 100);
+  const velta::Number calls(static_cast<double>(count) * runs + bytes[13]);
+  CheckGroupLines(velta::GroupTotals{time, runs, calls, velta::Number(value), calls});
+  const velta::Number small(value == 0 ? 0
+                                       : std::ldexp(value, -std::max(0, std::ilogb(value) - 20)));
+  CheckGroupLines(velta::GroupTotals{small, runs, small, calls, velta::Number(std::fabs(value))});
   return 0;
 }

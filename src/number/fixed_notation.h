@@ -28,4 +28,18 @@ void WriteFixed(TextBuffer& out, Number value, std::size_t width, int decimals);
 // 10^(11 - decimals), so that every digit shown is a kept one.
 std::uint64_t ShownUnits(Number value, int decimals);
 
+// ShownUnits of a value from 0 (0 itself too) whose product with 10^decimals
+// (decimals 0 to 2) is below 10^10: that product rounded half up. ShownUnits
+// rounds the same product of the 40-bit scaled value, which lies within 0.01
+// of this one at these magnitudes; a product within 1/32 of a half asks it.
+inline std::uint64_t ShownUnitsBelowTenBillion(Number value, int decimals) {
+  constexpr double Scales[3] = {1, 10, 100};
+  double halfUp = value.value() * Scales[decimals] + 0.5;
+  auto units = static_cast<std::uint64_t>(halfUp);
+  double fraction = halfUp - static_cast<double>(units);
+  if (fraction < 1.0 / 32 || fraction > 31.0 / 32) [[unlikely]]
+    return ShownUnits(value, decimals);
+  return units;
+}
+
 }  // namespace velta

@@ -9,6 +9,7 @@
 #include "number/number_text.h"
 #include "records/record_fields.h"
 #include "records/record_layout.h"
+#include "report/fixed_column_line.h"
 #include "report/group_average.h"
 #include "report/line_columns.h"
 #include "report/one_run_line.h"
@@ -133,15 +134,21 @@ namespace {
 }  // namespace
 
 // A group of one run whose values are a log line's own, as nearly every group
-// of a log of new commands, is written from the line's integers
-// (bench/README.md). The general line stays out of line, so that this path
-// saves none of the registers it needs.
+// of a log of new commands, is written from the line's integers; any other
+// group whose numbers fit their columns, from their shown units
+// (bench/README.md). The general line stays out of line, so that these paths
+// save none of the registers it needs.
 void FormatGroupLine(TextBuffer& out, LineLayout layout, const GroupTotals& totals,
                      std::int32_t lineRuns, std::string_view groupName, std::string_view carried) {
   if (layout == LineLayout::Standard || layout == LineLayout::Short) {
     bool withCounts = layout == LineLayout::Standard;
     if (std::optional<OneRunValues> values = OneRunValuesOf(totals, lineRuns, withCounts)) {
       AppendOneRunLine(out, *values, withCounts, groupName);
+      return;
+    }
+    if (std::optional<FixedColumnValues> values =
+            FixedColumnValuesOf(totals, lineRuns, withCounts)) {
+      AppendFixedColumnLine(out, *values, withCounts, groupName);
       return;
     }
   }

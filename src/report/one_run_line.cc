@@ -95,18 +95,20 @@ void PutCallCount(char* at, std::uint32_t count) {
   StoreLastDigits(at, EightColumnsWord(count), 8);
 }
 
+void PutCallCounts(char* at, const std::uint32_t (&calls)[3]) {
+  PutCallCount(at, calls[0]);
+  PutCallCount(at + CallCountColumns, calls[1]);
+  PutCallCount(at + 2 * CallCountColumns, calls[2]);
+}
+
 void AppendOneRunLine(TextBuffer& out, const OneRunValues& values, bool withCounts,
                       std::string_view name) {
   std::size_t countColumns = withCounts ? 3 * CallCountColumns : 0;
   char* at = out.Extend(TimesColumns + countColumns + RunsAndGap.size() + name.size());
   PutTimes(at, values.time, values.parts);
   at += TimesColumns;
-  if (withCounts) {
-    PutCallCount(at, values.calls[0]);
-    PutCallCount(at + CallCountColumns, values.calls[1]);
-    PutCallCount(at + 2 * CallCountColumns, values.calls[2]);
-    at += countColumns;
-  }
+  if (withCounts) PutCallCounts(at, values.calls);
+  at += countColumns;
   std::memcpy(at, RunsAndGap.data(), RunsAndGap.size());
   CopyShort(at + RunsAndGap.size(), name.data(), name.size());
 }

@@ -48,7 +48,10 @@ inline constexpr std::size_t CallCountColumns = 1 + AverageCountWidth;
 // WriteFixed(time, AverageTimeWidth, AverageTimeDecimals), parts those of time.
 void PutTimes(char* at, Number time, DigitTime parts);
 // A blank and WriteFixed(count, AverageCountWidth, AverageCountDecimals),
-// count at most LargestCallCount.
+// count below 10^7.
 void PutCallCount(char* at, std::uint32_t count);
+// The three call counts, each as PutCallCount writes it, one after another:
+// for this line and the line of fixed columns.
+void PutCallCounts(char* at, const std::uint32_t (&calls)[3]);
 
 }  // namespace velta

@@ -2,8 +2,9 @@
 // WriteInteger. Here the two are held equal for whole numbers of the 32-bit
 // range, and whole lines are held to the same line built by the plain paths
 // (WriteFixedExact for every number, IntegerToText for the runs) over hundreds
-// of thousands of random groups and over groups of one run at the edges of
-// the line written from a log line's integers (report/one_run_line.h).
+// of thousands of random groups, over groups of one run at the edges of the
+// line written from a log line's integers (report/one_run_line.h) and over
+// groups of several runs, in fixed columns (report/fixed_column_line.h) or not.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -19,6 +20,7 @@
 #include "number/text_buffer.h"
 #include "records/digit_time.h"
 #include "records/group_totals.h"
+#include "report/fixed_column_line.h"
 #include "report/group_line.h"
 #include "report/one_run_line.h"
 #include "support/fixed_text.h"
@@ -205,6 +207,39 @@ TEST(GroupLinePathsTest, StandardLinesMatchTheLineOfThePlainPaths) {
         << totals.runs << " runs, " << totals.reads.value() << " " << totals.writes.value() << " "
         << totals.misc.value();
   }
+}
+
+// Groups of several runs, whose lines of fixed columns (report/fixed_column_line.h)
+// or general lines follow from their values: sums of hundredths and of
+// whole counts as logs make them, over every magnitude up to past the widths,
+// and runs up to past six digits.
+TEST(GroupLinePathsTest, GroupsOfSeveralRunsMatchTheLineOfThePlainPaths) {
+  std::mt19937_64 random(11);
+  static constexpr std::int32_t Runs[] = {2, 3, 4, 5, 7, 12, 999999, 1000000, -3};
+  int fitting = 0;
+  constexpr int Groups = 400'000;
+  for (int n = 0; n < Groups; ++n) {
+    GroupTotals totals;
+    totals.runs = Runs[random() % 9];
+    std::uint64_t hundredthsLimit = std::uint64_t{1} << (random() % 45);
+    totals.time = Number(static_cast<double>(random() % hundredthsLimit) / 100);
+    Number* sums[] = {&totals.reads, &totals.writes, &totals.misc};
+    for (Number* sum : sums) {
+      std::uint64_t countLimit = std::uint64_t{1} << (random() % 40);
+      *sum = Number(static_cast<double>(random() % countLimit));
+    }
+    bool withCounts = random() % 2 == 0;
+    std::string name = withCounts ? "NAME        " : "SHORT";
+    std::string expected =
+        withCounts ? PlainStandardLine(totals, name) : PlainShortLine(totals, name);
+    if (FixedColumnValuesOf(totals, totals.runs, withCounts)) ++fitting;
+    ASSERT_EQ(Line(withCounts ? LineLayout::Standard : LineLayout::Short, totals, name), expected)
+        << totals.runs << " runs, " << totals.time.value() << " " << totals.reads.value() << " "
+        << totals.writes.value() << " " << totals.misc.value();
+  }
+  // Both ways of writing the line are taken often.
+  EXPECT_GT(fitting, Groups / 5);
+  EXPECT_LT(fitting, Groups * 4 / 5);
 }
 
 }  // namespace
