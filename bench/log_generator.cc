@@ -1,16 +1,21 @@
 // velta_loggen: writes a deterministic, sorted activity log to standard output,
 // fast enough to feed the program through a pipe.
 //
-//   velta_loggen [--bytes N[K|M|G]] [--commands C] [--singles] [--seed S]
+//   velta_loggen [--bytes N[K|M|G]] [--commands C] [--singles | --even] [--seed S]
 //
 // Sizes are decimal (1M = 10^6 bytes); the log ends at the first line end at
 // or after N bytes. Lines end with CR LF (layout in log_lines.h). Command
 // frequencies are skewed (Zipf over C commands, 300 by default) and every
 // command has its own typical time and call counts. --singles gives every line
-// a key of its own, so that each input line makes one report line.
+// a key of its own, so that each input line makes one report line. --even
+// gives every command the same share of the lines, dealt out one line each in
+// turn: not a sorted log, but one to shuffle for -u with many keys of equal
+// weight.
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -63,24 +68,28 @@ class Output {
 // Lines are copied from a pool of rendered lines per command and get their key
 // on the way out: about 10 ns a line, several times faster than the program
 // that reads them, so that a pipe from here measures the reader. The pool
-// gives every command PoolSize distinct times, call counts and run counts.
+// gives every command PoolSize distinct times, call counts and run counts
+// (fewer past 32,768 commands, below).
 constexpr std::size_t PoolSize = 128;
 constexpr std::size_t SlotBytes = 80;  // a whole line, copied in fixed-size moves
 static_assert(SlotBytes >= MaxLineBytes);
 
 class LinePool {
  public:
-  LinePool(const std::vector<Command>& commands, std::uint64_t seed)
+  // poolSize lines a command, at most PoolSize.
+  LinePool(const std::vector<Command>& commands, std::uint64_t seed,
+           std::size_t poolSize = PoolSize)
       : commands_(commands),
         seed_(seed),
-        slots_(new char[commands.size() * PoolSize * SlotBytes]),
-        lengths_(commands.size() * PoolSize),
+        poolSize_(poolSize),
+        slots_(new char[commands.size() * poolSize * SlotBytes]),
+        lengths_(commands.size() * poolSize),
         built_(commands.size()) {}
 
   // Copies a line of command c, chosen by pick, with key in front.
   std::size_t Put(char* out, std::size_t c, std::uint64_t pick, const char* key) {
     if (!built_[c]) Build(c);
-    std::size_t slot = c * PoolSize + pick % PoolSize;
+    std::size_t slot = c * poolSize_ + pick % poolSize_;
     // Sixteen bytes a move: a single 80-byte memcpy became rep movs, which
     // took two thirds of the generator's time.
     for (std::size_t i = 0; i < SlotBytes; i += 16)
@@ -98,8 +107,8 @@ class LinePool {
     Clock clock;
     char key[KeyLength];
     PadKey(key, commands_[c].name);
-    for (std::size_t i = 0; i < PoolSize; ++i) {
-      std::size_t slot = c * PoolSize + i;
+    for (std::size_t i = 0; i < poolSize_; ++i) {
+      std::size_t slot = c * poolSize_ + i;
       lengths_[slot] = static_cast<std::uint8_t>(
           PutLine(&slots_[slot * SlotBytes], key, commands_[c], clock, random));
     }
@@ -108,6 +117,7 @@ class LinePool {
 
   const std::vector<Command>& commands_;
   std::uint64_t seed_;
+  std::size_t poolSize_;
   std::unique_ptr<char[]> slots_;
   std::vector<std::uint8_t> lengths_;
   std::vector<bool> built_;
@@ -127,6 +137,18 @@ void WriteGrouped(const std::vector<Command>& commands, LinePool& pool, std::uin
     for (std::uint64_t n = 0; (last || n < lines) && out.total() < bytes; ++n) {
       out.Commit(pool.Put(out.Line(), c, random.Next(), key));
     }
+  }
+}
+
+// Every command in turn, one line each, until the size is reached: the
+// commands' shares differ by at most one line.
+void WriteDealt(const std::vector<Command>& commands, LinePool& pool, std::uint64_t bytes,
+                Random& random) {
+  Output out;
+  std::vector<std::array<char, KeyLength>> keys(commands.size());
+  for (std::size_t c = 0; c < commands.size(); ++c) PadKey(keys[c].data(), commands[c].name);
+  for (std::size_t c = 0; out.total() < bytes; c = c + 1 == commands.size() ? 0 : c + 1) {
+    out.Commit(pool.Put(out.Line(), c, random.Next(), keys[c].data()));
   }
 }
 
@@ -177,8 +199,9 @@ std::uint64_t ParseSize(const char* text) {
 }
 
 [[noreturn]] void Usage() {
-  std::fputs("usage: velta_loggen [--bytes N[K|M|G]] [--commands C] [--singles] [--seed S]\n",
-             stderr);
+  std::fputs(
+      "usage: velta_loggen [--bytes N[K|M|G]] [--commands C] [--singles | --even] [--seed S]\n",
+      stderr);
   std::exit(2);
 }
 
@@ -189,6 +212,7 @@ int main(int argc, char** argv) {
   std::size_t commandCount = 300;
   std::uint64_t seed = 1992;
   bool singles = false;
+  bool even = false;
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
     bool hasValue = i + 1 < argc;
@@ -200,6 +224,8 @@ int main(int argc, char** argv) {
       seed = std::strtoull(argv[++i], nullptr, 10);
     } else if (arg == "--singles") {
       singles = true;
+    } else if (arg == "--even") {
+      even = true;
     } else {
       Usage();
     }
@@ -209,9 +235,17 @@ int main(int argc, char** argv) {
   fcntl(STDOUT_FILENO, F_SETPIPE_SZ, 1 << 20);
   Random random(seed);
   std::vector<Command> commands = MakeCommands(commandCount, random);
-  LinePool pool(commands, seed);
+  // At most 2^22 pooled lines (320 MB) in all: past 32,768 commands each has
+  // fewer, so that a million commands, every one of which is built, do not
+  // take 10 GB.
+  std::size_t poolSize =
+      std::clamp<std::size_t>((std::size_t{1} << 22) / commands.size(), 1, PoolSize);
+  LinePool pool(commands, seed, poolSize);
+  if (singles && even) Usage();
   if (singles) {
     WriteSingles(commands, pool, bytes, random);
+  } else if (even) {
+    WriteDealt(commands, pool, bytes, random);
   } else {
     WriteGrouped(commands, pool, bytes, random);
   }

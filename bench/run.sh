@@ -5,7 +5,7 @@
 #
 # Builds Release with -DVELTA_BENCH=ON under WORKDIR (default /tmp/velta-bench),
 # generates a 10 GB log there (never in the repository) and the logs of 1 MB to
-# 1 GB in a new directory under MEMDIR (default /dev/shm, a tmpfs; about 2.1 GB
+# 1 GB in a new directory under MEMDIR (default /dev/shm, a tmpfs; about 6.1 GB
 # of memory, removed at the end). Then it runs every command in each of RUNS
 # rounds (default 5), so that each round puts all commands side by side. Prints
 # a table of medians and the ratios the program is held to. Wall times are
@@ -81,10 +81,13 @@ make_log "$mem/r1m.log" --bytes 1M
 make_log "$mem/r100m.log" --bytes 100M
 make_log "$mem/r1g.log" --bytes 1G
 make_log "$mem/s1g.log" --bytes 1G --singles
-# Time-ordered logs, for -u: the 1 GB log shuffled, and a 1 GB log of a million
-# commands shuffled (shuf's own seed, so these differ from call to call).
+# Time-ordered logs, for -u: the 1 GB log shuffled, a 1 GB log of a million
+# commands shuffled, and 1 GB logs of a million and of a thousand commands of
+# equal shares shuffled (shuf's own seed, so these differ from call to call).
 shuf "$mem/r1g.log" >"$mem/u1g.log"
 "$gen" --bytes 1G --commands 1000000 | shuf >"$mem/m1g.log"
+"$gen" --bytes 1G --commands 1000000 --even | shuf >"$mem/e1g.log"
+"$gen" --bytes 1G --commands 1000 --even | shuf >"$mem/k1g.log"
 bytes_10g=$("$gen" --bytes 10G | wc -c)
 
 # Microseconds from bash's own clock: no process is started to read it.
@@ -141,6 +144,19 @@ measure_pipe() {
   if [[ -n $other ]] && ((round % 2 == 1)); then measure_pipe_with "other_$1" "$2" "$other"; fi
 }
 
+# measure_unsorted LABEL LOG: velta -u -v from the file LOG, and the other
+# build the same way, in the order measure_velta takes.
+measure_unsorted() {
+  local label=$1 log=$2
+  if [[ -n $other ]] && ((round % 2 == 0)); then
+    measure "other_$label" "$other" -u -v <"$log" >/dev/null 2>&1
+  fi
+  measure "$label" "$velta" -u -v <"$log" >/dev/null 2>&1
+  if [[ -n $other ]] && ((round % 2 == 1)); then
+    measure "other_$label" "$other" -u -v <"$log" >/dev/null 2>&1
+  fi
+}
+
 # The sort recipe before velta -v: the pipeline's time, velta's peak RSS.
 measure_sorted() {
   local label=$1 log=$2
@@ -174,10 +190,12 @@ for ((round = 1; round <= runs; round++)); do
   measure_velta velta_10g "$logs/r10g.log" /dev/null
   measure_velta singles_1g "$mem/s1g.log" pipe
   measure_velta singles_null_1g "$mem/s1g.log" /dev/null
-  measure unsorted_1g "$velta" -u -v <"$mem/u1g.log" >/dev/null 2>&1
+  measure_unsorted unsorted_1g "$mem/u1g.log"
   measure_sorted sort_1g "$mem/u1g.log"
-  measure unsorted_many_1g "$velta" -u -v <"$mem/m1g.log" >/dev/null 2>&1
+  measure_unsorted unsorted_many_1g "$mem/m1g.log"
   measure_sorted sort_many_1g "$mem/m1g.log"
+  measure_unsorted unsorted_even_1g "$mem/e1g.log"
+  measure_unsorted unsorted_thousand_1g "$mem/k1g.log"
 done
 
 size_of() { stat -c %s "$mem/$1" 2>/dev/null || stat -c %s "$logs/$1"; }
@@ -189,6 +207,7 @@ declare -A input=(
   [pipe_100m]=$("$gen" --bytes 100M | wc -c) [pipe_1g]=$(size_of r1g.log) [pipe_10g]=$bytes_10g
   [unsorted_1g]=$(size_of u1g.log) [sort_1g]=$(size_of u1g.log)
   [unsorted_many_1g]=$(size_of m1g.log) [sort_many_1g]=$(size_of m1g.log)
+  [unsorted_even_1g]=$(size_of e1g.log) [unsorted_thousand_1g]=$(size_of k1g.log)
 )
 
 # median COLUMN FILE: the median of one column (1 time, 2 peak KiB).
@@ -222,9 +241,11 @@ declare -A what=(
   [sort_1g]="sort -S 200M | velta -v, 1 GB log shuffled"
   [unsorted_many_1g]="velta -u -v <1 GB of 1,000,000 commands shuffled"
   [sort_many_1g]="sort -S 200M | velta -v, the same"
+  [unsorted_even_1g]="velta -u -v <1 GB of 1,000,000 commands, equal shares"
+  [unsorted_thousand_1g]="velta -u -v <1 GB of 1,000 commands, equal shares"
 )
 cases=(velta_1g dd_1g wc_1g "${awks[@]/%/_1g}" singles_1g singles_null_1g velta_1m velta_100m dd_100m velta_10g pipe_100m
-  pipe_1g pipe_10g unsorted_1g sort_1g unsorted_many_1g sort_many_1g)
+  pipe_1g pipe_10g unsorted_1g sort_1g unsorted_many_1g sort_many_1g unsorted_even_1g unsorted_thousand_1g)
 
 echo
 echo "$runs rounds, medians; $(nproc) CPUs; $(uname -sr)"
@@ -267,6 +288,8 @@ echo "5. -u on the shuffled 1 GB log: velta -u / velta -v on the sorted log = $(
   "(at most 1.3); the sort pipeline / velta -u = $(pair_ratio sort_1g unsorted_1g) (at least 10)"
 echo "6. -u on 1,000,000 commands: velta -u / the sort pipeline = $(pair_ratio unsorted_many_1g sort_many_1g)" \
   "(at most 0.5); peak RSS $(median 2 "$times/unsorted_many_1g") KiB (at most 140 MB)"
+echo "7. -u on 1,000,000 commands of equal shares / on 1,000 = $(pair_ratio unsorted_even_1g unsorted_thousand_1g)" \
+  "(at most 4)"
 
 if [[ -n $other ]]; then
   echo

@@ -12,7 +12,10 @@
 // Properties: the same lines as the plain reading, the same line count and
 // the same tallies (count and first line) of LFs alone, a byte-order mark
 // and long lines; no error pending; every scan this build and CPU have marks
-// the bytes as the plain marks do.
+// the bytes as the plain marks do; the look ahead of -u (KeysAhead), a step
+// of it after every line, reads no byte of the buffer but those Unread shows
+// (the rest poisoned for AddressSanitizer meanwhile).
+#include <sanitizer/asan_interface.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -23,6 +26,7 @@
 #include <string_view>
 #include <vector>
 
+#include "records/keys_ahead.h"
 #include "support/plain_reader.h"
 #include "textio/line_scan.h"
 #include "textio/pending_io.h"
@@ -50,6 +54,25 @@ int MemoryFileOf(std::string_view bytes) {
   return fd;
 }
 
+// Takes the look ahead's hints in place of a key table.
+struct NoTable {
+  static std::uint64_t HashOf(const velta::OrderedKey& key) { return velta::KeyTable::HashOf(key); }
+  void PrefetchSlot(std::uint64_t) const {}
+  void PrefetchEntry(std::uint64_t) const {}
+};
+
+// A step of the look ahead with every byte of the buffer around the unread
+// ones poisoned.
+void StepAhead(velta::KeysAhead& ahead, std::string_view unread, const std::vector<char>& storage) {
+  const char* first = storage.data();
+  const char* last = first + storage.size();
+  ASAN_POISON_MEMORY_REGION(first, static_cast<std::size_t>(unread.data() - first));
+  ASAN_POISON_MEMORY_REGION(unread.data() + unread.size(),
+                            static_cast<std::size_t>(last - unread.data() - unread.size()));
+  ahead.Step(unread, NoTable());
+  ASAN_UNPOISON_MEMORY_REGION(first, storage.size());
+}
+
 void CheckLines(std::string_view data, std::size_t bufferSize, std::size_t capacity) {
   velta::testing::PlainReading expected = velta::testing::PlainReader(data, capacity).ReadAll();
   int fd = MemoryFileOf(data);
@@ -60,8 +83,10 @@ void CheckLines(std::string_view data, std::size_t bufferSize, std::size_t capac
   stream.UseBuffer(storage.data(), storage.size());
   std::vector<char> text(capacity);
   std::size_t n = 0;
+  velta::KeysAhead ahead;
   while (!stream.AtEnd()) {
     std::string_view line = stream.ReadLine(text.data(), capacity);
+    StepAhead(ahead, stream.Unread(), storage);
     if (n >= expected.lines.size() || line != expected.lines[n]) Fail("a line differs");
     ++n;
   }

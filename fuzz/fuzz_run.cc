@@ -19,7 +19,9 @@
 // by the usage text or by notes on the input's traps. The note on data after
 // an end mark is the one that may differ: a socket cannot tell without waiting
 // what a file tells at once. The input also runs under -u, which must give
-// what the same options give on its own lines sorted stably by key; and with
+// what the same options give on its own lines sorted stably by key, and give
+// it again with every line taken the way of many keys (unsortedPlainKeys 0),
+// from the file and through short reads; and with
 // -t after its options, whose rows must be the fields of the standard (or
 // short) lines that the options -t leaves give.
 #include <fcntl.h>
@@ -413,6 +415,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(velta::testing::WithoutInputNotes(unsorted.console) ==
             velta::testing::WithoutInputNotes(reordered.console),
         "-u changes the console", unsorted);
+
+  // -u with every line taken the way of many keys, as only a log of more
+  // keys than a fuzz input holds takes it: from the memory file and through
+  // short reads, the same as the plain -u run.
+  const std::size_t plainKeys = velta::unsortedPlainKeys;
+  velta::unsortedPlainKeys = 0;
+  Refill(inputFile, input);
+  RunOutcome ahead = RunProgram(inputFile, outputFile, unsortedArgv);
+  RunOutcome aheadChunked = RunWithChunkedInput(input, chunk, unsortedArgv);
+  velta::unsortedPlainKeys = plainKeys;
+  Check(ahead.exitCode == unsorted.exitCode && ahead.out == unsorted.out &&
+            ahead.console == unsorted.console,
+        "-u of many keys differs from -u of few", ahead);
+  Check(aheadChunked.exitCode == unsorted.exitCode && aheadChunked.out == unsorted.out &&
+            WithoutEndMarkNote(aheadChunked.console) == WithoutEndMarkNote(unsorted.console),
+        "-u of many keys through short reads differs from -u of few", aheadChunked);
 
   CheckTabSeparated(argv, input, whole);
 

@@ -9,6 +9,7 @@
 #include "records/carried_columns.h"
 #include "records/group_totals.h"
 #include "records/key_table.h"
+#include "records/keys_ahead.h"
 #include "records/record_fields.h"
 #include "records/record_layout.h"
 #include "records/record_traps.h"
@@ -172,18 +173,22 @@ void NoteRefusedCount(std::string_view line) {
   WriteOthers(run, writing, CarriedFor(writing, run.line));
 }
 
-// The entry of the line's key; a new key that the table cannot take ends
+// The entry of the line's key; nullptr when the table has paused (PauseAt)
+// before the key, which is new. A new key that the table cannot take ends
 // the run.
-KeyEntry& EntryOfLine(KeyTable& table, std::string_view line, bool keepCarried) {
+[[gnu::always_inline]] inline KeyEntry* EntryOfLine(KeyTable& table, std::string_view line,
+                                                    bool keepCarried) {
   bool added = false;
   KeyEntry* entry = table.FindOrAdd(OrderedKeyOfLine(line), added);
-  if (entry == nullptr) [[unlikely]]
+  if (entry == nullptr) [[unlikely]] {
+    if (table.Refusal() == RecordError::None) return nullptr;
     EndWithRunError(RunFaultOf(table.Refusal()));
+  }
   if (keepCarried) {
     if (added) entry->firstCarried.Keep(line);
     entry->lastCarried.Keep(line);
   }
-  return *entry;
+  return entry;
 }
 
 // A line of a key that an earlier line failed is not added, as the sorted
@@ -195,7 +200,7 @@ KeyEntry& EntryOfLine(KeyTable& table, std::string_view line, bool keepCarried) 
 // Adds the line to its key's entry. An error is kept as the key's first and
 // the key's later lines are not added: a key that sorts before it may still
 // fail, and the sorted pass would stop there first.
-void AddToKey(RunState& run, KeyEntry& entry) {
+[[gnu::always_inline]] inline void AddToKey(RunState& run, KeyEntry& entry) {
   if (entry.firstError != RecordError::None) [[unlikely]] {
     NoteTrapsOfFailedKey(run.line);
     return;
@@ -216,7 +221,11 @@ void WriteGroupsInKeyOrder(RunState& run, KeyTable& table) {
   KeyOrder order = table.IndicesInKeyOrder();
   if (!order.Made()) EndWithRunError({ErrorOutOfMemory, ErrorSite::KeyOrderMemory});
   std::string_view lastCarried;
+  // The entries come in key order, which is not the order of their memory:
+  // each is asked for a few groups ahead (bench/README.md).
+  constexpr std::size_t EntriesAhead = 8;
   for (std::size_t i = 0; i < order.Size(); ++i) {
+    if (i + EntriesAhead < order.Size()) table.PrefetchAt(order.IndexAt(i + EntriesAhead));
     const KeyEntry& entry = table.At(order.IndexAt(i));
     if (entry.firstError != RecordError::None) EndWithRunError(RunFaultOf(entry.firstError));
     char name[KeyLength];
@@ -233,6 +242,37 @@ void WriteGroupsInKeyOrder(RunState& run, KeyTable& table) {
   WriteOthers(run, writing, lastCarried);
 }
 
+// Adds the lines, from the one read last, while the table holds at most
+// unsortedPlainKeys keys (3 MiB of entries and half a MiB of slots). True at
+// the end of the input; false at a line of a new key that would pass them,
+// not yet added.
+bool AddLinesOfFewKeys(RunState& run, KeyTable& table, bool keepCarried) {
+  table.PauseAt(unsortedPlainKeys);
+  for (;;) {
+    KeyEntry* entry = EntryOfLine(table, run.line, keepCarried);
+    if (entry == nullptr) return false;
+    AddToKey(run, *entry);
+    if (InputAtEnd(ErrorSite::NextAtEnd)) return true;
+    ReadNextLine(run, ErrorSite::NextReadLine);
+  }
+}
+
+// Adds the lines, from the one read last, to a table of many keys, whose
+// slots and entries the caches no longer hold: the keys of the lines ahead
+// in the buffer are looked at first (KeysAhead), so that their cache misses
+// come together rather than one line after another. Out of line, so that
+// the loop of few keys stays as it was.
+[[gnu::noinline]] void AddLinesOfManyKeys(RunState& run, KeyTable& table, bool keepCarried) {
+  table.NoPause();
+  KeysAhead ahead;
+  for (;;) {
+    ahead.Step(inputStream.Unread(), table);
+    AddToKey(run, *EntryOfLine(table, run.line, keepCarried));
+    if (InputAtEnd(ErrorSite::NextAtEnd)) return;
+    ReadNextLine(run, ErrorSite::NextReadLine);
+  }
+}
+
 // -u: every line is added to its key's entry wherever it stands, and the
 // groups are written at the end of the input.
 [[gnu::noinline]] void RunUnsortedPass(RunState& run) {
@@ -241,11 +281,7 @@ void WriteGroupsInKeyOrder(RunState& run, KeyTable& table) {
   if (!table.Ready()) EndWithRunError({ErrorOutOfMemory, ErrorSite::KeyTableMemory});
   const bool keepCarried = run.options.summaryFormat;
   ReadNextLine(run, ErrorSite::FirstReadLine);
-  for (;;) {
-    AddToKey(run, EntryOfLine(table, run.line, keepCarried));
-    if (InputAtEnd(ErrorSite::NextAtEnd)) break;
-    ReadNextLine(run, ErrorSite::NextReadLine);
-  }
+  if (!AddLinesOfFewKeys(run, table, keepCarried)) AddLinesOfManyKeys(run, table, keepCarried);
   WriteGroupsInKeyOrder(run, table);
 }
 

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <utility>
+
+#include "textio/system_io.h"
 
 namespace velta {
 
@@ -10,39 +13,56 @@ namespace {
 
 constexpr unsigned FirstSlotBits = 10;
 
-// Each bit of a product reaches only the bits above it: the top bits, which
-// pick the slot, and the upper half, kept as a tag, depend on all twelve key
-// bytes.
-std::uint64_t HashOf(const OrderedKey& key) {
-  return (key.head + key.tail * 0x9E3779B97F4A7C15u) * 0xD6E8FEB86659FD93u;
-}
-
-// Never 0, which marks an empty slot.
-std::uint32_t TagOf(std::uint64_t hash) { return static_cast<std::uint32_t>(hash >> 32) | 1; }
-
 }  // namespace
+
+// Slots of count, all empty, in room; nullptr when room could not be had.
+KeyTable::Slot* KeyTable::EmptySlots(Room& room, std::size_t count) {
+  std::size_t bytes = count * sizeof(Slot);
+  room = RoomOf(bytes, bytes % LargePageBytes == 0);
+  if (room.start == nullptr) return nullptr;
+  std::uninitialized_value_construct_n(static_cast<Slot*>(room.start), count);
+  return std::launder(static_cast<Slot*>(room.start));
+}
 
 KeyTable::KeyTable(std::size_t capacity)
     : capacity_(capacity),
+      pauseAt_(capacity),
       slotShift_(64 - FirstSlotBits),
       slotMask_((std::size_t{1} << FirstSlotBits) - 1),
-      slots_(new (std::nothrow) Slot[slotMask_ + 1]()),
-      blocks_(new (std::nothrow) std::unique_ptr<EntryRoom[]>[capacity / BlockEntries + 1]) {}
+      blocks_(new (std::nothrow) Room[capacity / BlockEntries + 1]) {
+  slots_ = EmptySlots(slotRoom_, slotMask_ + 1);
+}
 
-KeyEntry* KeyTable::FindOrAdd(OrderedKey key, bool& added) {
-  std::uint64_t hash = HashOf(key);
+KeyTable::Room KeyTable::RoomOf(std::size_t bytes, bool large) {
+  Room room;
+  room.owner.reset(new (std::nothrow) unsigned char[large ? bytes + LargePageBytes : bytes]);
+  if (room.owner == nullptr) return room;
+  room.start = room.owner.get();
+  if (large) {
+    auto place = reinterpret_cast<std::uintptr_t>(room.start);
+    std::size_t lead = (LargePageBytes - place % LargePageBytes) % LargePageBytes;
+    room.start = room.owner.get() + lead;
+    AdviseLargePages(room.start, bytes);
+  }
+  return room;
+}
+
+void KeyTable::PrefetchSlot(std::uint64_t hash) const {
+  __builtin_prefetch(&slots_[hash >> slotShift_]);
+}
+
+// The slots of a key lie together, most often in the first one; a key with
+// none, or whose slots reach past MaxLooks, gets no hint.
+void KeyTable::PrefetchEntry(std::uint64_t hash) const {
+  constexpr std::size_t MaxLooks = 4;
   std::uint32_t tag = TagOf(hash);
-  for (std::size_t at = hash >> slotShift_;; at = (at + 1) & slotMask_) {
+  std::size_t at = hash >> slotShift_;
+  for (std::size_t look = 0; look < MaxLooks; ++look, at = (at + 1) & slotMask_) {
     const Slot& slot = slots_[at];
+    if (slot.tag == 0) return;
     if (slot.tag == tag) {
-      KeyEntry& entry = At(slot.indexPlusOne - 1);
-      if (entry.keyHead == key.head && entry.keyTail == key.tail) {
-        added = false;
-        return &entry;
-      }
-    } else if (slot.tag == 0) {
-      added = true;
-      return Add(hash, at, key);
+      PrefetchAt(slot.indexPlusOne - 1);
+      return;
     }
   }
 }
@@ -57,17 +77,20 @@ KeyEntry* KeyTable::Refuse(RecordError why) {
 // used, so a search meets an empty one soon.
 KeyEntry* KeyTable::Add(std::uint64_t hash, std::size_t at, OrderedKey key) {
   if (size_ == capacity_) return Refuse(RecordError::TooManyKeys);
-  std::unique_ptr<EntryRoom[]>& block = blocks_[size_ / BlockEntries];
-  if (block == nullptr) {
-    block.reset(new (std::nothrow) EntryRoom[BlockEntries]);
-    if (block == nullptr) return Refuse(RecordError::OutOfMemory);
+  if (size_ == pauseAt_) return Refuse(RecordError::None);
+  Room& block = blocks_[size_ / BlockEntries];
+  if (block.start == nullptr) {
+    // The first block in small pages: a large one would be touched whole by
+    // a run of few keys.
+    block = RoomOf(BlockEntries * sizeof(EntryRoom), size_ != 0);
+    if (block.start == nullptr) return Refuse(RecordError::OutOfMemory);
   }
   if (2 * (size_ + 1) > slotMask_ + 1) {
     if (!Grow()) return Refuse(RecordError::OutOfMemory);
     at = EmptySlotOf(hash);
   }
   slots_[at] = Slot{TagOf(hash), static_cast<std::uint32_t>(size_ + 1)};
-  KeyEntry& entry = *new (&block[size_ % BlockEntries]) KeyEntry();
+  KeyEntry& entry = *new (&RoomAt(size_)) KeyEntry();
   ++size_;
   entry.keyHead = key.head;
   entry.keyTail = key.tail;
@@ -82,7 +105,8 @@ std::size_t KeyTable::EmptySlotOf(std::uint64_t hash) const {
 
 bool KeyTable::Grow() {
   std::size_t count = 2 * (slotMask_ + 1);
-  std::unique_ptr<Slot[]> larger(new (std::nothrow) Slot[count]());
+  Room largerRoom;
+  Slot* larger = EmptySlots(largerRoom, count);
   if (larger == nullptr) return false;
   --slotShift_;
   for (std::size_t i = 0; i <= slotMask_; ++i) {
@@ -92,13 +116,15 @@ bool KeyTable::Grow() {
     while (larger[at].tag != 0) at = (at + 1) & (count - 1);
     larger[at] = slot;
   }
-  slots_ = std::move(larger);
+  slotRoom_ = std::move(largerRoom);
+  slots_ = larger;
   slotMask_ = count - 1;
   return true;
 }
 
 KeyOrder KeyTable::IndicesInKeyOrder() {
-  slots_.reset();
+  slotRoom_ = Room();
+  slots_ = nullptr;
   // Sorted as pairs of words, so that the sort never reaches into the blocks.
   KeyOrder order;
   order.ranks_.reset(new (std::nothrow) std::pair<std::uint64_t, std::uint64_t>[size_]);

@@ -47,6 +47,13 @@ class InputStream {
   // it in the buffer, or on a regular file one more byte to read.
   bool AtEnd();
 
+  // The bytes that the buffer holds after the line read last, in place: a
+  // look at what comes, which consumes nothing. They stay as they are until
+  // the next step.
+  std::string_view Unread() const {
+    return std::string_view(buffer_ + position_, end_ - position_);
+  }
+
   // Notes a trap of kind at the line read last: for the traps that the
   // fields of a line or the order of groups show.
   void NoteTrap(TrapKind kind) { traps_.NoteHere(kind); }

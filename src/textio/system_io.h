@@ -78,4 +78,13 @@ void PrepareProcess();
 // Ends the process at once with exitCode; nothing else runs.
 [[noreturn]] void ExitProcessNow(int exitCode);
 
+// The size and alignment of a large page, where the system gives them.
+inline constexpr std::size_t LargePageBytes = std::size_t{2} << 20;
+
+// Asks that the untouched memory [bytes, bytes + size) be given large pages
+// as it is touched, where the system does that unasked (Linux's transparent
+// huge pages, madvise): a hint, which nothing depends on. bytes and size are
+// multiples of LargePageBytes.
+void AdviseLargePages(void* bytes, std::size_t size);
+
 }  // namespace velta

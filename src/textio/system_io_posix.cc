@@ -1,6 +1,7 @@
 // The POSIX side of the system seam: descriptors 0, 1 and 2, read and write,
 // and SIGINT counted by a handler that does nothing else, unless it is ignored.
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -99,5 +100,14 @@ void PrepareProcess() {
 }
 
 void ExitProcessNow(int exitCode) { _exit(exitCode); }
+
+void AdviseLargePages(void* bytes, std::size_t size) {
+#if defined(MADV_HUGEPAGE)
+  madvise(bytes, size, MADV_HUGEPAGE);
+#else
+  (void)bytes;
+  (void)size;
+#endif
+}
 
 }  // namespace velta

@@ -227,4 +227,8 @@ void PrepareProcess() {
 
 void ExitProcessNow(int exitCode) { ExitProcess(static_cast<UINT>(exitCode)); }
 
+// Large pages on Windows are for processes that hold the right to lock
+// memory: none are asked for.
+void AdviseLargePages(void*, std::size_t) {}
+
 }  // namespace velta

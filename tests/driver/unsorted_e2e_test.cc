@@ -3,6 +3,7 @@
 // and their sites included.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/report_run.h"
 #include "support/error_words.h"
 #include "support/own_lines.h"
 #include "support/run_binary.h"
@@ -367,6 +369,89 @@ std::string DistinctKeys(std::size_t n) {
     input += key + "\r\n";
   }
   return input;
+}
+
+// A log of more keys than the -u pass looks up plainly (unsortedPlainKeys in
+// driver/report_run.h), so that its lines past them take the way of many
+// keys: lines of every key in a random order, and with oddLines LFs alone,
+// empty lines, long lines and lines cut short among them; failing, a line
+// whose count takes the runs past 32 bits, in a key read after the switch.
+constexpr std::size_t ManyKeys = 40000;
+
+std::string ManyKeysLog(std::mt19937& random, bool oddLines, bool failing) {
+  std::vector<std::string> lines;
+  for (std::size_t i = 0; i < ManyKeys; ++i) {
+    std::string key = "M";
+    for (std::size_t v = i, d = 0; d < 11; ++d, v /= 26) key += static_cast<char>('A' + v % 26);
+    for (std::size_t n = 1 + random() % 3; n-- > 0;) {
+      std::string time = "00:0" + std::to_string(random() % 10) + ":1" +
+                         std::to_string(random() % 10) + "." + std::to_string(10 + random() % 90);
+      lines.push_back(Line(key, "c" + std::to_string(random() % 1000), time,
+                           random() % 20 == 0 ? "    2" : ""));
+    }
+  }
+  std::shuffle(lines.begin(), lines.end(), random);
+  if (failing) lines[lines.size() - 10] += " 1E10";
+  std::string log;
+  for (std::string& line : lines) {
+    switch (oddLines ? random() % 50 : 49) {
+      case 0:
+        log += line + "\n";  // an LF alone: the line goes on in the next
+        break;
+      case 1:
+        log += "\r\n" + line + "\r\n";  // an empty line before it
+        break;
+      case 2:
+        log += line + std::string(100, 'q') + "\r\n";  // cut at 80 bytes
+        break;
+      case 3:
+        log += line.substr(0, random() % line.size()) + "\r\n";
+        break;
+      default:
+        log += line + "\r\n";
+    }
+  }
+  return log;
+}
+
+// Where two long reports first part, for a failure message that stays short
+// (gtest's own diff of two reports of megabytes takes gigabytes).
+std::string FirstDifference(const std::string& got, const std::string& want) {
+  std::size_t at = 0;
+  while (at < got.size() && at < want.size() && got[at] == want[at]) ++at;
+  std::size_t start = at == 0 ? 0 : got.rfind('\n', at - 1) + 1;  // npos + 1 is 0
+  auto lineOf = [start](const std::string& report) {
+    return start > report.size() ? "" : report.substr(start, report.find('\n', start) - start);
+  };
+  return "at byte " + std::to_string(at) + ": got \"" + lineOf(got) + "\", want \"" + lineOf(want) +
+         "\"";
+}
+
+TEST(UnsortedE2eTest, ManyKeysGiveTheSortedRun) {
+  std::mt19937 random(27);
+  ASSERT_GT(ManyKeys, unsortedPlainKeys);
+  const std::vector<std::vector<std::string>> optionSets = {{"-s", "-j"}, {"-i"}, {"-v", "-x"}};
+  for (bool oddLines : {false, true}) {
+    for (bool failing : {false, true}) {
+      std::string input = ManyKeysLog(random, oddLines, failing);
+      for (const std::vector<std::string>& args : optionSets) {
+        std::string what =
+            std::string(oddLines ? "odd lines" : "CR LF lines") + (failing ? ", failing" : "");
+        for (const std::string& arg : args) what += " " + arg;
+        RunResult unsorted = RunVelta(input, WithU(args, 0));
+        RunResult sorted = SortedRun(input, args);
+        EXPECT_TRUE(unsorted.out == sorted.out)
+            << what << ", " << FirstDifference(unsorted.out, sorted.out);
+        EXPECT_EQ(testing::WithoutInputNotes(unsorted.console),
+                  testing::WithoutInputNotes(sorted.console))
+            << what;
+        EXPECT_EQ(unsorted.exitCode, failing ? 207 : 0) << what;
+        if (!failing) {
+          EXPECT_GT(Lines(unsorted).size(), 20000u) << what;  // -j folds a third
+        }
+      }
+    }
+  }
 }
 
 TEST(UnsortedE2eTest, TheKeyTableHoldsExactlyItsCapacity) {

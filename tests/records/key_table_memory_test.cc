@@ -59,7 +59,7 @@ struct AllocationBudget {
 // memory back, it takes keys again.
 TEST(KeyTableMemory, EachFailedAllocationRefusesOneKeyAndKeepsTheRest) {
   if (!VELTA_OWN_NOTHROW_NEW) GTEST_SKIP() << "operator new is the sanitizers' own";
-  const std::size_t attempts = 20000;  // the slots double five times, two blocks
+  const std::size_t attempts = 70000;  // the slots double eight times, two blocks
   for (long budget = 0; budget < 12; ++budget) {
     AllocationBudget limit(budget);
     KeyTable table(attempts);
