@@ -24,12 +24,7 @@ jobs=$(nproc)
 build=build-windows
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j"$jobs"
-# Wine's server stays up through the whole suite, so that no test starts a
-# process while the server of the tests before it is on its way out (a run
-# of the Ctrl-C test was once killed outright right after the parallel tests).
-/usr/lib/wine/wineserver -p
 ctest --preset windows -j"$jobs"
-/usr/lib/wine/wineserver -k || true
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
