@@ -428,7 +428,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(ahead.exitCode == unsorted.exitCode && ahead.out == unsorted.out &&
             ahead.console == unsorted.console,
         "-u of many keys differs from -u of few", ahead);
-  Check(aheadChunked.exitCode == unsorted.exitCode && aheadChunked.out == unsorted.out &&
+  // The one note a socket may not give can decide -c's exit code.
+  Check(WithoutNotClean(aheadChunked.exitCode) == WithoutNotClean(unsorted.exitCode) &&
+            aheadChunked.out == unsorted.out &&
             WithoutEndMarkNote(aheadChunked.console) == WithoutEndMarkNote(unsorted.console),
         "-u of many keys through short reads differs from -u of few", aheadChunked);
 
