@@ -10,11 +10,13 @@
 //   the rest    the bytes on the stream's handle, a memory file
 //
 // Properties: the same lines as the plain reading, the same line count and
-// the same tallies (count and first line) of LFs alone, a byte-order mark
-// and long lines; no error pending; every scan this build and CPU have marks
-// the bytes as the plain marks do; the look ahead of -u (KeysAhead), a step
-// of it after every line, reads no byte of the buffer but those Unread shows
-// (the rest poisoned for AddressSanitizer meanwhile).
+// the same tallies (count and first line) of LFs alone, a byte-order mark and
+// long lines, read line by line and again the driver's way, where a loop of
+// its own takes the lines a block holds in place; no error pending; every
+// scan this build and CPU have marks the bytes as the plain marks do; the
+// look ahead of -u (KeysAhead), a step of it after every line, reads no byte
+// of the buffer but those Unread shows (the rest poisoned for
+// AddressSanitizer meanwhile).
 #include <sanitizer/asan_interface.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -102,6 +104,52 @@ void CheckLines(std::string_view data, std::size_t bufferSize, std::size_t capac
   }
 }
 
+// The same reading as the driver's loops do it: after each line that
+// ReadLine gives, the lines the block holds in place (LinesInPlace), with the
+// stream given its place back at the lines that the input's bytes choose, as
+// at a group change. The same lines, and at each giving back the line count
+// so far.
+void CheckLinesInPlace(std::string_view data, std::size_t bufferSize, std::size_t capacity) {
+  velta::testing::PlainReading expected = velta::testing::PlainReader(data, capacity).ReadAll();
+  int fd = MemoryFileOf(data);
+  velta::pendingIoError = 0;
+  velta::InputStream stream;
+  stream.Attach(fd);
+  std::vector<char> storage(bufferSize);
+  stream.UseBuffer(storage.data(), storage.size());
+  std::vector<char> text(capacity);
+  std::size_t n = 0;
+  std::string_view line;
+  auto check = [&](std::string_view got) {
+    if (n >= expected.lines.size() || got != expected.lines[n]) Fail("a line in place differs");
+    ++n;
+  };
+  while (!stream.AtEnd()) {
+    if (n > 0 && line != expected.lines[n - 1]) Fail("AtEnd changed the line taken last");
+    line = stream.ReadLine(text.data(), capacity);
+    check(line);
+    velta::LinesInPlace taken = stream.InPlaceLines(capacity);
+    while (taken.Next(line)) {
+      check(line);
+      if ((line.empty() ? 0 : static_cast<unsigned char>(line.back())) % 3 != 0) continue;
+      stream.Take(taken);
+      if (stream.Traps().Lines() != n) Fail("the line count in place differs");
+    }
+    stream.Take(taken);
+    if (stream.Traps().Lines() != n) Fail("the line count after the lines in place differs");
+  }
+  close(fd);
+  if (velta::pendingIoError != 0) Fail("an error is pending");
+  if (n != expected.lines.size()) Fail("the number of lines in place differs");
+  for (TrapKind kind : {TrapKind::LineFeedAlone, TrapKind::ByteOrderMark, TrapKind::LongLine,
+                        TrapKind::EmptyLine, TrapKind::NoLineEnd}) {
+    const velta::TrapTally& got = stream.Traps().Tally(kind);
+    const velta::TrapTally& want = expected.traps.Tally(kind);
+    if (got.places != want.places || got.firstLine != want.firstLine)
+      Fail("a trap tally differs with lines in place");
+  }
+}
+
 std::vector<std::uint64_t> PlainMarks(std::string_view bytes) {
   std::vector<std::uint64_t> words(bytes.size() / 64 + 1);
   for (std::size_t i = 0; i < bytes.size(); ++i) {
@@ -129,6 +177,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   std::size_t bufferSize = (buffer & 0x80) != 0 ? velta::StreamBufferSize : (buffer & 0x7F) + 1u;
   std::size_t capacity = kept < 128 ? 80 : (kept & 0x3F) + 1u;
   CheckLines(data, bufferSize, capacity);
+  CheckLinesInPlace(data, bufferSize, capacity);
   CheckMarks(data, velta::portable_scan::MarkPossibleStops);
 #if defined(VELTA_SSE2_LINE_SCAN)
   CheckMarks(data, velta::sse2_scan::MarkPossibleStops);

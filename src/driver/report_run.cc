@@ -146,28 +146,59 @@ void NoteRefusedCount(std::string_view line) {
 
 [[gnu::noinline]] void NoteUnsortedGroup() { inputStream.NoteTrap(TrapKind::Unsorted); }
 
+// What a loop over lines in place (LinesInPlace) does before anything that
+// may note a trap or end the run: gives the stream its place back. A line the
+// stream read itself has nothing to give back.
+auto GiveBackPlace(LinesInPlace& lines) {
+  return [&lines]() __attribute__((always_inline)) { inputStream.Take(lines); };
+}
+constexpr auto NothingToGiveBack = [] {};
+
+// Adds the line read last to the current group; a trap is noted after
+// giveBack, an error ends the run.
+template <typename PlaceGiver>
+[[gnu::always_inline]] inline void AddToGroup(RunState& run, PlaceGiver giveBack) {
+  AddedLine added = AccumulateRecord(run.currentTotals, run.line, run.options.excludeIo);
+  if (added.Unusual()) [[unlikely]] {
+    giveBack();
+    NoteLineTraps(added, run.line);
+    if (added.error != RecordError::None) EndWithRunError(RunFaultOf(added.error));
+  }
+}
+
+// The line read last, of another key, ends the current group and starts its
+// own.
+[[gnu::always_inline]] inline void ChangeGroup(RunState& run, const GroupWriting& writing) {
+  WriteGroup(run, writing, CarriedFor(writing, run.line));
+  if (GroupOutOfOrder(run.groupName.View(), run.line)) [[unlikely]]
+    NoteUnsortedGroup();
+  StartGroup(run.groupName, run.currentTotals, run.line);
+}
+
 // The sorted pass: consecutive lines with the same key form a group, written
 // as soon as the first line of the next group has been read, whose columns
-// 14-31 its summary lines carry. The first error ends the run.
+// 14-31 its summary lines carry. The first error ends the run. The lines that
+// a block holds in place are taken in a loop of their own; the stream has its
+// place back before anything that may note a trap or end the run.
 [[gnu::noinline]] void RunSortedPass(RunState& run) {
   const GroupWriting writing = GroupWritingOf(run.options);
   ReadNextLine(run, ErrorSite::FirstReadLine);
   StartGroup(run.groupName, run.currentTotals, run.line);
   run.othersTotals = run.currentTotals;
   for (;;) {
-    AddedLine added = AccumulateRecord(run.currentTotals, run.line, run.options.excludeIo);
-    if (added.Unusual()) [[unlikely]] {
-      NoteLineTraps(added, run.line);
-      if (added.error != RecordError::None) EndWithRunError(RunFaultOf(added.error));
+    AddToGroup(run, NothingToGiveBack);
+    LinesInPlace lines = inputStream.InPlaceLines(LineCapacity);
+    while (lines.Next(run.line)) {
+      if (!ContinuesGroup(run.line, run.groupName)) {
+        inputStream.Take(lines);
+        ChangeGroup(run, writing);
+      }
+      AddToGroup(run, GiveBackPlace(lines));
     }
+    inputStream.Take(lines);
     if (InputAtEnd(ErrorSite::NextAtEnd)) break;
     ReadNextLine(run, ErrorSite::NextReadLine);
-    if (!ContinuesGroup(run.line, run.groupName)) {
-      WriteGroup(run, writing, CarriedFor(writing, run.line));
-      if (GroupOutOfOrder(run.groupName.View(), run.line)) [[unlikely]]
-        NoteUnsortedGroup();
-      StartGroup(run.groupName, run.currentTotals, run.line);
-    }
+    if (!ContinuesGroup(run.line, run.groupName)) ChangeGroup(run, writing);
   }
   WriteGroup(run, writing, CarriedFor(writing, run.line));
   WriteOthers(run, writing, CarriedFor(writing, run.line));
@@ -175,13 +206,15 @@ void NoteRefusedCount(std::string_view line) {
 
 // The entry of the line's key; nullptr when the table has paused (PauseAt)
 // before the key, which is new. A new key that the table cannot take ends
-// the run.
+// the run, after giveBack (GiveBackPlace).
+template <typename PlaceGiver>
 [[gnu::always_inline]] inline KeyEntry* EntryOfLine(KeyTable& table, std::string_view line,
-                                                    bool keepCarried) {
+                                                    bool keepCarried, PlaceGiver giveBack) {
   bool added = false;
   KeyEntry* entry = table.FindOrAdd(OrderedKeyOfLine(line), added);
   if (entry == nullptr) [[unlikely]] {
     if (table.Refusal() == RecordError::None) return nullptr;
+    giveBack();
     EndWithRunError(RunFaultOf(table.Refusal()));
   }
   if (keepCarried) {
@@ -199,14 +232,18 @@ void NoteRefusedCount(std::string_view line) {
 
 // Adds the line to its key's entry. An error is kept as the key's first and
 // the key's later lines are not added: a key that sorts before it may still
-// fail, and the sorted pass would stop there first.
-[[gnu::always_inline]] inline void AddToKey(RunState& run, KeyEntry& entry) {
+// fail, and the sorted pass would stop there first. A trap is noted after
+// giveBack.
+template <typename PlaceGiver>
+[[gnu::always_inline]] inline void AddToKey(RunState& run, KeyEntry& entry, PlaceGiver giveBack) {
   if (entry.firstError != RecordError::None) [[unlikely]] {
+    giveBack();
     NoteTrapsOfFailedKey(run.line);
     return;
   }
   AddedLine added = AccumulateRecord(entry.totals, run.line, run.options.excludeIo);
   if (added.Unusual()) [[unlikely]] {
+    giveBack();
     NoteLineTraps(added, run.line);
     entry.firstError = added.error;
   }
@@ -249,9 +286,19 @@ void WriteGroupsInKeyOrder(RunState& run, KeyTable& table) {
 bool AddLinesOfFewKeys(RunState& run, KeyTable& table, bool keepCarried) {
   table.PauseAt(unsortedPlainKeys);
   for (;;) {
-    KeyEntry* entry = EntryOfLine(table, run.line, keepCarried);
+    KeyEntry* entry = EntryOfLine(table, run.line, keepCarried, NothingToGiveBack);
     if (entry == nullptr) return false;
-    AddToKey(run, *entry);
+    AddToKey(run, *entry, NothingToGiveBack);
+    LinesInPlace lines = inputStream.InPlaceLines(LineCapacity);
+    while (lines.Next(run.line)) {
+      entry = EntryOfLine(table, run.line, keepCarried, GiveBackPlace(lines));
+      if (entry == nullptr) {
+        inputStream.Take(lines);
+        return false;
+      }
+      AddToKey(run, *entry, GiveBackPlace(lines));
+    }
+    inputStream.Take(lines);
     if (InputAtEnd(ErrorSite::NextAtEnd)) return true;
     ReadNextLine(run, ErrorSite::NextReadLine);
   }
@@ -267,7 +314,7 @@ bool AddLinesOfFewKeys(RunState& run, KeyTable& table, bool keepCarried) {
   KeysAhead ahead;
   for (;;) {
     ahead.Step(inputStream.Unread(), table);
-    AddToKey(run, *EntryOfLine(table, run.line, keepCarried));
+    AddToKey(run, *EntryOfLine(table, run.line, keepCarried, NothingToGiveBack), NothingToGiveBack);
     if (InputAtEnd(ErrorSite::NextAtEnd)) return;
     ReadNextLine(run, ErrorSite::NextReadLine);
   }

@@ -19,6 +19,46 @@
 
 namespace velta {
 
+// The lines that follow in the block in the buffer and that ReadLine would
+// read in place, with AtEnd false before each: the caller's loop takes them
+// one after another with none of the stream's steps or checks of its own,
+// then gives the stream its place back (InputStream::Take) before anything
+// else asks it for a step or a line number. Anything else in the block (an
+// LF, a tab or another control byte, an end mark, an empty or a long line, a
+// line near the buffer's end) stops it; the stream's own steps take over
+// there. Nothing is pending while it is used: no request is made.
+class LinesInPlace {
+ public:
+  // The next line, in the buffer, when it is one of those above; else false,
+  // and the lines taken so far stay the last.
+  bool Next(std::string_view& line) {
+    const std::size_t stop = marks_->FirstFrom(position_);
+    const std::size_t length = stop - position_;
+    // The same tests as ReadLine's in place: a non-empty line starts with a
+    // byte that is not the end mark, so AtEnd would be false before it.
+    if (stop + 2 < end_ && buffer_[stop] == CarriageReturn && length - 1 < capacity_) [[likely]] {
+      line = std::string_view(buffer_ + position_, length);
+      position_ = stop + (buffer_[stop + 1] == LineFeed ? 2 : 1);
+      ++taken_;
+      return true;
+    }
+    return false;
+  }
+
+ private:
+  friend class InputStream;
+  LinesInPlace(const char* buffer, std::size_t position, std::size_t end, std::size_t capacity,
+               const BlockMarks* marks)
+      : buffer_(buffer), position_(position), end_(end), capacity_(capacity), marks_(marks) {}
+
+  const char* buffer_;
+  std::size_t position_;
+  std::size_t end_;  // 0, with position_ 0, where no line may be taken
+  std::size_t capacity_;
+  const BlockMarks* marks_;
+  std::uint64_t taken_ = 0;  // since the stream last took its place back
+};
+
 class InputStream {
  public:
   // Reads from handle through a 128-byte opening buffer, from the first line.
@@ -52,6 +92,24 @@ class InputStream {
   // the next step.
   std::string_view Unread() const {
     return std::string_view(buffer_ + position_, end_ - position_);
+  }
+
+  // The lines that follow in place, for lines of at most capacity bytes.
+  // None before the first line, whose start is looked at for a byte-order
+  // mark, nor without the block's marks. Valid until the next step.
+  LinesInPlace InPlaceLines(std::size_t capacity) const {
+    if (traps_.Lines() == 0 || !marks_.Held())
+      return LinesInPlace(buffer_, 0, 0, capacity, &marks_);
+    return LinesInPlace(buffer_, position_, end_, capacity, &marks_);
+  }
+  // The place after the lines taken from lines and their count: the stream
+  // goes on after the last of them, whose bytes stay as they are until the
+  // next step as a line read by ReadLine does.
+  void Take(LinesInPlace& lines) {
+    if (lines.taken_ == 0) return;
+    position_ = lines.position_;
+    traps_.CountLines(lines.taken_);
+    lines.taken_ = 0;
   }
 
   // Notes a trap of kind at the line read last: for the traps that the

@@ -50,6 +50,10 @@ class InputTraps {
     lines_ = LargestCount;
     return false;
   }
+  // Counts lines more lines read, none of them the first.
+  void CountLines(std::uint64_t lines) {
+    lines_ = lines > LargestCount - lines_ ? LargestCount : lines_ + lines;
+  }
   // The number of the line read last; 0 before the first.
   std::uint64_t Lines() const { return lines_; }
   // The number the next line will have.

@@ -269,6 +269,41 @@ TEST(InputTrapsE2eTest, TheBundledExamplesWriteNoNote) {
   EXPECT_GE(logs, 3);
 }
 
+// Lines that a block holds whole are taken in a loop of their own; a trap
+// met there is noted at its own line all the same, sorted and under -u, and
+// the lines after it are still counted.
+TEST(InputTrapsE2eTest, TrapsInsideABlockAreNotedAtTheirLines) {
+  std::string input;
+  auto add = [&input](std::string_view key, std::string_view count, int times) {
+    for (int i = 0; i < times; ++i) input += CountLine(key, count) + "\r\n";
+  };
+  add("A", "    1", 99);
+  add("A", "  1 x", 1);  // line 100
+  add("A", "     ", 1);  // line 101
+  add("C", "    1", 48);
+  add("B", "    1", 1);  // line 150
+  add("D", "    2", 150);
+  input += CountLine("E", "    1") + "\n";  // line 301
+  const std::string notesAfter100 =
+      NoteLine("1 line with a run count that is not a number, at line 100",
+               testing::RefusedCountAdvice) +
+      NoteLine("1 line whose run count columns 59-63 hold only blanks, at line 101",
+               testing::BlankCountAdvice);
+  const std::string lineFeed =
+      NoteLine("1 LF byte without a CR before it, at line 301", testing::LineFeedAdvice);
+  const std::string unsorted = NoteLine(
+      "1 group whose key sorts below the key before it, at line 150", testing::UnsortedAdvice);
+  testing::RunResult sorted = RunVelta(input, {"-i", "-v"});
+  EXPECT_EQ(sorted.out, Row("99", "A           ") + Row("48", "C           ") +
+                            Row("1", "B           ") + Row("300", "D           ") +
+                            Row("1", "E           "));
+  EXPECT_EQ(sorted.console, BannerLine + unsorted + lineFeed + notesAfter100);
+  EXPECT_EQ(sorted.exitCode, 0);
+  testing::RunResult underU = RunVelta(input, {"-u", "-i", "-v"});
+  EXPECT_EQ(underU.console, BannerLine + lineFeed + notesAfter100);
+  EXPECT_EQ(underU.exitCode, 0);
+}
+
 // A trap met many times is still one note, with the count of them all: here
 // one line of velta's, whose count columns hold 'z' bytes.
 TEST(InputTrapsE2eTest, ManyPlacesMakeOneNote) {

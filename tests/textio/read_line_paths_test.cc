@@ -102,6 +102,72 @@ TEST(ReadLinePathsTest, LinesAndTrapsAreThoseOfAPlainByteByByteReading) {
   EXPECT_GT(lines, 400'000u);
 }
 
+// The driver's loops take the lines that a block holds in place one after
+// another (LinesInPlace) and give the stream its place back at a group
+// change or at the block's end. Read so beside a stream that reads every line
+// with ReadLine, each line in place is the plain stream's next one; after
+// each giving back the line count and the unread bytes are the plain
+// stream's; at the end every trap tally is.
+TEST(ReadLinePathsTest, LinesInPlaceAreThoseThatReadLineReadsOneByOne) {
+  std::mt19937_64 random(2027);
+  std::size_t inPlace = 0;
+  std::size_t lines = 0;
+  for (int n = 0; n < 2000; ++n) {
+    std::string data = RandomInput(random);
+    for (std::size_t bufferSize : {std::size_t{10000}, std::size_t{81}, 1 + random() % 300}) {
+      SCOPED_TRACE(::testing::Message() << "input " << n << ", buffer " << bufferSize);
+      SystemHandle plainFile = testing::ScratchFile(data);
+      SystemHandle file = testing::ScratchFile(data);
+      InputStream plain, stream;
+      plain.Attach(plainFile);
+      stream.Attach(file);
+      std::vector<char> plainStorage(bufferSize), storage(bufferSize);
+      plain.UseBuffer(plainStorage.data(), bufferSize);
+      stream.UseBuffer(storage.data(), bufferSize);
+      char plainText[Capacity], text[Capacity];
+      // The line taken last stays as it is over AtEnd, as a line that
+      // ReadLine gives does: the driver still reads its key and columns.
+      std::string_view line;
+      std::string lastLine;
+      while (!stream.AtEnd()) {
+        ASSERT_EQ(line, lastLine);
+        line = stream.ReadLine(text, Capacity);
+        ASSERT_FALSE(plain.AtEnd());
+        ASSERT_EQ(line, plain.ReadLine(plainText, Capacity));
+        ++lines;
+        LinesInPlace taken = stream.InPlaceLines(Capacity);
+        while (taken.Next(line)) {
+          ASSERT_FALSE(plain.AtEnd());
+          ASSERT_EQ(line, plain.ReadLine(plainText, Capacity)) << "line " << plain.Traps().Lines();
+          ++inPlace;
+          ++lines;
+          if (random() % 5 != 0) continue;
+          stream.Take(taken);
+          ASSERT_EQ(stream.Traps().Lines(), plain.Traps().Lines());
+          ASSERT_EQ(stream.Unread(), plain.Unread());
+        }
+        stream.Take(taken);
+        ASSERT_EQ(stream.Traps().Lines(), plain.Traps().Lines());
+        ASSERT_EQ(stream.Unread(), plain.Unread());
+        lastLine = line;
+      }
+      ASSERT_EQ(line, lastLine);
+      ASSERT_TRUE(plain.AtEnd());
+      EXPECT_EQ(pendingIoError, 0);
+      testing::CloseScratchFile(plainFile);
+      testing::CloseScratchFile(file);
+      for (std::size_t kind = 0; kind < TrapKindCount; ++kind) {
+        const TrapTally& got = stream.Traps().Tally(static_cast<TrapKind>(kind));
+        const TrapTally& want = plain.Traps().Tally(static_cast<TrapKind>(kind));
+        ASSERT_EQ(got.places, want.places) << "trap " << kind;
+        ASSERT_EQ(got.firstLine, want.firstLine) << "trap " << kind;
+      }
+    }
+  }
+  // About a fifth of these lines are plain enough to be taken in place.
+  EXPECT_GT(inPlace, lines / 8);
+}
+
 // The scans that this build has: the portable one everywhere, SSE2 where
 // the target has it, AVX2 where the target may have it and this CPU does.
 struct LineScan {
