@@ -117,7 +117,8 @@ measure_pipe_with() {
 }
 
 # measure_velta LABEL INPUT OUTPUT: velta -v from the file INPUT to OUTPUT
-# ("pipe" for | cat >/dev/null), and the other build the same way, first in
+# ("pipe" for | cat >/dev/null, "pipe1m" for a pipe that dd empties a
+# megabyte at a time, without cat's own copy of every byte), and the other build the same way, first in
 # the even rounds: whichever goes second may find more of a log on disk in
 # the page cache.
 measure_velta() {
@@ -134,6 +135,8 @@ run_velta() {
   local label=$1 binary=$2 input=$3 output=$4
   if [[ $output == pipe ]]; then
     measure "$label" "$binary" -v <"$input" 2>/dev/null | cat >/dev/null
+  elif [[ $output == pipe1m ]]; then
+    measure "$label" "$binary" -v <"$input" 2>/dev/null | dd bs=1M of=/dev/null status=none
   else
     measure "$label" "$binary" -v <"$input" >"$output" 2>&1
   fi
@@ -190,6 +193,7 @@ for ((round = 1; round <= runs; round++)); do
   measure_velta velta_10g "$logs/r10g.log" /dev/null
   measure_velta singles_1g "$mem/s1g.log" pipe
   measure_velta singles_null_1g "$mem/s1g.log" /dev/null
+  measure_velta singles_dd_1g "$mem/s1g.log" pipe1m
   measure_unsorted unsorted_1g "$mem/u1g.log"
   measure_sorted sort_1g "$mem/u1g.log"
   measure_unsorted unsorted_many_1g "$mem/m1g.log"
@@ -202,7 +206,7 @@ size_of() { stat -c %s "$mem/$1" 2>/dev/null || stat -c %s "$logs/$1"; }
 declare -A input=(
   [velta_1g]=$(size_of r1g.log) [dd_1g]=$(size_of r1g.log) [wc_1g]=$(size_of r1g.log)
   [mawk_1g]=$(size_of r1g.log) [gawk_1g]=$(size_of r1g.log) [singles_1g]=$(size_of s1g.log)
-  [singles_null_1g]=$(size_of s1g.log)
+  [singles_null_1g]=$(size_of s1g.log) [singles_dd_1g]=$(size_of s1g.log)
   [velta_1m]=$(size_of r1m.log) [velta_100m]=$(size_of r100m.log) [dd_100m]=$(size_of r100m.log) [velta_10g]=$(size_of r10g.log)
   [pipe_100m]=$("$gen" --bytes 100M | wc -c) [pipe_1g]=$(size_of r1g.log) [pipe_10g]=$bytes_10g
   [unsorted_1g]=$(size_of u1g.log) [sort_1g]=$(size_of u1g.log)
@@ -232,6 +236,7 @@ declare -A what=(
   [gawk_1g]="gawk -f bench/aggregate.awk, 1 GB log"
   [singles_1g]="velta -v, 1 GB, a new command every line, | cat"
   [singles_null_1g]="velta -v, 1 GB, a new command every line, >/dev/null"
+  [singles_dd_1g]="velta -v, 1 GB, a new command every line, | dd bs=1M"
   [velta_1m]="velta -v <1 MB log" [velta_100m]="velta -v <100 MB log"
   [dd_100m]="dd bs=10000, 100 MB log"
   [velta_10g]="velta -v <10 GB log on disk"
@@ -244,7 +249,7 @@ declare -A what=(
   [unsorted_even_1g]="velta -u -v <1 GB of 1,000,000 commands, equal shares"
   [unsorted_thousand_1g]="velta -u -v <1 GB of 1,000 commands, equal shares"
 )
-cases=(velta_1g dd_1g wc_1g "${awks[@]/%/_1g}" singles_1g singles_null_1g velta_1m velta_100m dd_100m velta_10g pipe_100m
+cases=(velta_1g dd_1g wc_1g "${awks[@]/%/_1g}" singles_1g singles_null_1g singles_dd_1g velta_1m velta_100m dd_100m velta_10g pipe_100m
   pipe_1g pipe_10g unsorted_1g sort_1g unsorted_many_1g sort_many_1g unsorted_even_1g unsorted_thousand_1g)
 
 echo
@@ -290,6 +295,17 @@ echo "6. -u on 1,000,000 commands: velta -u / the sort pipeline = $(pair_ratio u
   "(at most 0.5); peak RSS $(median 2 "$times/unsorted_many_1g") KiB (at most 140 MB)"
 echo "7. -u on 1,000,000 commands of equal shares / on 1,000 = $(pair_ratio unsorted_even_1g unsorted_thousand_1g)" \
   "(at most 4)"
+
+# The floor: each shape's time over dd bs=10000 of a log of the same size,
+# the median of the ratios where they run side by side the same number of
+# times, else of the medians.
+echo
+echo "Against dd bs=10000 of the 1 GB log:"
+echo "8. the sorted log: velta -v / dd = $(pair_ratio velta_1g dd_1g) (at most 1.3)"
+echo "9. the shuffled log: velta -u -v / dd = $(median_ratio unsorted_1g dd_1g) (at most 1.45)"
+echo "10. a new command every line: velta -v >/dev/null / dd = $(median_ratio singles_null_1g dd_1g)" \
+  "(at most 2.8); velta -v | dd bs=1M / dd = $(median_ratio singles_dd_1g dd_1g) (at most 5.0);" \
+  "velta -v | cat / dd = $(median_ratio singles_1g dd_1g)"
 
 if [[ -n $other ]]; then
   echo
