@@ -75,41 +75,13 @@ void StepAhead(velta::KeysAhead& ahead, std::string_view unread, const std::vect
   ASAN_UNPOISON_MEMORY_REGION(first, storage.size());
 }
 
-void CheckLines(std::string_view data, std::size_t bufferSize, std::size_t capacity) {
-  velta::testing::PlainReading expected = velta::testing::PlainReader(data, capacity).ReadAll();
-  int fd = MemoryFileOf(data);
-  velta::pendingIoError = 0;
-  velta::InputStream stream;
-  stream.Attach(fd);
-  std::vector<char> storage(bufferSize);
-  stream.UseBuffer(storage.data(), storage.size());
-  std::vector<char> text(capacity);
-  std::size_t n = 0;
-  velta::KeysAhead ahead;
-  while (!stream.AtEnd()) {
-    std::string_view line = stream.ReadLine(text.data(), capacity);
-    StepAhead(ahead, stream.Unread(), storage);
-    if (n >= expected.lines.size() || line != expected.lines[n]) Fail("a line differs");
-    ++n;
-  }
-  close(fd);
-  if (velta::pendingIoError != 0) Fail("an error is pending");
-  if (n != expected.lines.size()) Fail("the number of lines differs");
-  if (stream.Traps().Lines() != expected.traps.Lines()) Fail("the line count differs");
-  for (TrapKind kind : {TrapKind::LineFeedAlone, TrapKind::ByteOrderMark, TrapKind::LongLine,
-                        TrapKind::EmptyLine, TrapKind::NoLineEnd}) {
-    const velta::TrapTally& got = stream.Traps().Tally(kind);
-    const velta::TrapTally& want = expected.traps.Tally(kind);
-    if (got.places != want.places || got.firstLine != want.firstLine) Fail("a trap tally differs");
-  }
-}
-
-// The same reading as the driver's loops do it: after each line that
-// ReadLine gives, the lines the block holds in place (LinesInPlace), with the
-// stream given its place back at the lines that the input's bytes choose, as
-// at a group change. The same lines, and at each giving back the line count
-// so far.
-void CheckLinesInPlace(std::string_view data, std::size_t bufferSize, std::size_t capacity) {
+// Reads data line by line with ReadLine, each line followed by a step of the
+// look ahead; or, inPlace, the driver's way: after each line that ReadLine
+// gives, the lines the block holds in place (LinesInPlace), with the stream
+// given its place back at the lines that the input's bytes choose, as at a
+// group change, and the line count checked there. Either way the line read
+// last stays as it is over AtEnd.
+void CheckLines(std::string_view data, std::size_t bufferSize, std::size_t capacity, bool inPlace) {
   velta::testing::PlainReading expected = velta::testing::PlainReader(data, capacity).ReadAll();
   int fd = MemoryFileOf(data);
   velta::pendingIoError = 0;
@@ -121,13 +93,18 @@ void CheckLinesInPlace(std::string_view data, std::size_t bufferSize, std::size_
   std::size_t n = 0;
   std::string_view line;
   auto check = [&](std::string_view got) {
-    if (n >= expected.lines.size() || got != expected.lines[n]) Fail("a line in place differs");
+    if (n >= expected.lines.size() || got != expected.lines[n]) Fail("a line differs");
     ++n;
   };
+  velta::KeysAhead ahead;
   while (!stream.AtEnd()) {
-    if (n > 0 && line != expected.lines[n - 1]) Fail("AtEnd changed the line taken last");
+    if (n > 0 && line != expected.lines[n - 1]) Fail("AtEnd changed the line read last");
     line = stream.ReadLine(text.data(), capacity);
     check(line);
+    if (!inPlace) {
+      StepAhead(ahead, stream.Unread(), storage);
+      continue;
+    }
     velta::LinesInPlace taken = stream.InPlaceLines(capacity);
     while (taken.Next(line)) {
       check(line);
@@ -140,13 +117,13 @@ void CheckLinesInPlace(std::string_view data, std::size_t bufferSize, std::size_
   }
   close(fd);
   if (velta::pendingIoError != 0) Fail("an error is pending");
-  if (n != expected.lines.size()) Fail("the number of lines in place differs");
+  if (n != expected.lines.size()) Fail("the number of lines differs");
+  if (stream.Traps().Lines() != expected.traps.Lines()) Fail("the line count differs");
   for (TrapKind kind : {TrapKind::LineFeedAlone, TrapKind::ByteOrderMark, TrapKind::LongLine,
                         TrapKind::EmptyLine, TrapKind::NoLineEnd}) {
     const velta::TrapTally& got = stream.Traps().Tally(kind);
     const velta::TrapTally& want = expected.traps.Tally(kind);
-    if (got.places != want.places || got.firstLine != want.firstLine)
-      Fail("a trap tally differs with lines in place");
+    if (got.places != want.places || got.firstLine != want.firstLine) Fail("a trap tally differs");
   }
 }
 
@@ -176,8 +153,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   data.remove_prefix(size < 2 ? size : 2);
   std::size_t bufferSize = (buffer & 0x80) != 0 ? velta::StreamBufferSize : (buffer & 0x7F) + 1u;
   std::size_t capacity = kept < 128 ? 80 : (kept & 0x3F) + 1u;
-  CheckLines(data, bufferSize, capacity);
-  CheckLinesInPlace(data, bufferSize, capacity);
+  CheckLines(data, bufferSize, capacity, false);
+  CheckLines(data, bufferSize, capacity, true);
   CheckMarks(data, velta::portable_scan::MarkPossibleStops);
 #if defined(VELTA_SSE2_LINE_SCAN)
   CheckMarks(data, velta::sse2_scan::MarkPossibleStops);
