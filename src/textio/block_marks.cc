@@ -19,6 +19,16 @@ void BlockMarks::Set(const char* bytes, std::size_t size) {
   words_[size / 64] |= std::uint64_t{1} << (size % 64);
 }
 
+const BlockMarks& BlockMarks::OfEmptyBlock() {
+  static const BlockMarks empty = [] {
+    BlockMarks marks;
+    const char none = 0;
+    marks.Set(&none, 0);
+    return marks;
+  }();
+  return empty;
+}
+
 // Past the two words FirstFrom looks at: from is at most the block's size,
 // whose mark is always set.
 std::size_t BlockMarks::FirstFromWordByWord(std::size_t from) const {

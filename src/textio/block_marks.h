@@ -22,6 +22,8 @@ class BlockMarks {
   // Capacity (only a test gives a stream such a buffer) gets no marks.
   void Set(const char* bytes, std::size_t size);
   void Clear() { held_ = false; }
+  // The marks of a block of no bytes: every search from 0 stops at 0.
+  static const BlockMarks& OfEmptyBlock();
   // True when the marks of the block read last are held.
   bool Held() const { return held_; }
 

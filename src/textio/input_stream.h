@@ -53,7 +53,7 @@ class LinesInPlace {
 
   const char* buffer_;
   std::size_t position_;
-  std::size_t end_;  // 0, with position_ 0, where no line may be taken
+  std::size_t end_;  // 0, with position_ 0 and an empty block's marks, where none is taken
   std::size_t capacity_;
   const BlockMarks* marks_;
   std::uint64_t taken_ = 0;  // since the stream last took its place back
@@ -99,7 +99,7 @@ class InputStream {
   // mark, nor without the block's marks. Valid until the next step.
   LinesInPlace InPlaceLines(std::size_t capacity) const {
     if (traps_.Lines() == 0 || !marks_.Held())
-      return LinesInPlace(buffer_, 0, 0, capacity, &marks_);
+      return LinesInPlace(buffer_, 0, 0, capacity, &BlockMarks::OfEmptyBlock());
     return LinesInPlace(buffer_, position_, end_, capacity, &marks_);
   }
   // The place after the lines taken from lines and their count: the stream

@@ -300,6 +300,9 @@ TEST(InputTrapsE2eTest, TrapsInsideABlockAreNotedAtTheirLines) {
   EXPECT_EQ(sorted.console, BannerLine + unsorted + lineFeed + notesAfter100);
   EXPECT_EQ(sorted.exitCode, 0);
   testing::RunResult underU = RunVelta(input, {"-u", "-i", "-v"});
+  EXPECT_EQ(underU.out, Row("99", "A           ") + Row("1", "B           ") +
+                            Row("48", "C           ") + Row("300", "D           ") +
+                            Row("1", "E           "));
   EXPECT_EQ(underU.console, BannerLine + lineFeed + notesAfter100);
   EXPECT_EQ(underU.exitCode, 0);
 }

@@ -148,5 +148,43 @@ TEST(InputStreamTest, TrapsAreCountedWhateverTheBufferSize) {
   }
 }
 
+// No line is taken in place before the first line, whose start is looked at
+// for a byte-order mark, nor from a buffer without the marks of its block
+// (one larger than a block, which only a test gives); after the first line
+// of a marked block the next plain ones are.
+TEST(InputStreamTest, LinesInPlaceOnlyAfterTheFirstLineOfAMarkedBlock) {
+  // 200 lines of 62 bytes: a read of more than a block gets no marks, and a
+  // block of 10,000 bytes holds lines 1 to 161 whole with bytes after them.
+  const std::string line = std::string(60, 'a') + "\r\n";
+  std::string lines199;
+  for (int i = 0; i < 199; ++i) lines199 += line;
+  for (std::size_t bufferSize : {StreamBufferSize, 2 * StreamBufferSize}) {
+    SystemHandle file = ScratchFile("\xEF\xBB\xBF" + line + lines199);
+    InputStream stream;
+    stream.Attach(file);
+    std::vector<char> storage(bufferSize);
+    stream.UseBuffer(storage.data(), storage.size());
+    ASSERT_FALSE(stream.AtEnd());
+    std::string_view taken;
+    LinesInPlace none = stream.InPlaceLines(80);
+    EXPECT_FALSE(none.Next(taken));
+    stream.Take(none);
+    EXPECT_EQ(stream.Traps().Lines(), 0u);
+    char text[80];
+    EXPECT_EQ(stream.ReadLine(text, 80), "\xEF\xBB\xBF" + std::string(60, 'a'));
+    LinesInPlace lines = stream.InPlaceLines(80);
+    std::size_t count = 0;
+    while (lines.Next(taken)) {
+      EXPECT_EQ(taken, std::string(60, 'a'));
+      ++count;
+    }
+    stream.Take(lines);
+    EXPECT_EQ(count, bufferSize == StreamBufferSize ? 160u : 0u) << bufferSize;
+    EXPECT_EQ(stream.Traps().Lines(), 1 + count);
+    EXPECT_EQ(stream.Traps().Tally(TrapKind::ByteOrderMark).places, 1u);
+    CloseScratchFile(file);
+  }
+}
+
 }  // namespace
 }  // namespace velta

@@ -50,5 +50,22 @@ TEST(InputTrapsTest, TheFirstLineStaysAndPlacesStopAtTheLargest) {
   EXPECT_EQ(traps.Tally(TrapKind::Unsorted).places, 0u);
 }
 
+// Lines counted many at once, as the lines taken in place are, stop at the
+// largest count as lines counted one by one do.
+TEST(InputTrapsTest, LinesCountedAtOnceStopAtTheLargest) {
+  InputTraps traps;
+  traps.CountLine();
+  traps.CountLines(0);
+  EXPECT_EQ(traps.Lines(), 1u);
+  traps.CountLines(InputTraps::LargestCount - 2);
+  EXPECT_EQ(traps.Lines(), InputTraps::LargestCount - 1);
+  traps.CountLines(1);
+  EXPECT_EQ(traps.Lines(), InputTraps::LargestCount);
+  traps.CountLines(5);
+  EXPECT_EQ(traps.Lines(), InputTraps::LargestCount);
+  EXPECT_FALSE(traps.CountLine());
+  EXPECT_EQ(traps.NextLine(), InputTraps::LargestCount);
+}
+
 }  // namespace
 }  // namespace velta
