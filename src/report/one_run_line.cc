@@ -73,13 +73,15 @@ std::optional<OneRunValues> OneRunValuesOf(const GroupTotals& totals, std::int32
 // notation's own scaling tells. Ten tenths carry into the seconds. The
 // average, the same time with two decimals, shows the hundredths themselves:
 // the digits after them are zeros or nines, never near a half. Both whole
-// parts come from one word of the seconds' digits, but for a carry.
-void PutTimes(char* at, Number time, DigitTime parts) {
+// parts come from one word of the seconds' digits, but for a carry:
+// secondsWord, EightColumnsWord of the whole seconds.
+namespace {
+
+void PutTimesFromWord(char* at, Number time, DigitTime parts, std::uint64_t secondsWord) {
   const HundredthsText& text = HundredthsTexts[parts.hundredths];
   auto seconds = static_cast<std::uint32_t>(parts.seconds);
   std::uint64_t tenths =
       text.tie ? ShownUnits(time, TimeSumDecimals) - seconds * 10ull : text.tenths;
-  std::uint64_t secondsWord = EightColumnsWord(seconds);
   char* average = at + TimeSumWidth + 1;
   StoreLastDigits(average, secondsWord, 6);  // six columns, and two bytes stored over below
   average[6] = '.';
@@ -89,6 +91,12 @@ void PutTimes(char* at, Number time, DigitTime parts) {
   at[8] = '.';
   at[9] = Digit(static_cast<int>(tenths % 10));
   at[10] = ' ';
+}
+
+}  // namespace
+
+void PutTimes(char* at, Number time, DigitTime parts) {
+  PutTimesFromWord(at, time, parts, EightColumnsWord(static_cast<std::uint32_t>(parts.seconds)));
 }
 
 void PutCallCount(char* at, std::uint32_t count) {
@@ -101,14 +109,32 @@ void PutCallCounts(char* at, const std::uint32_t (&calls)[3]) {
   PutCallCount(at + 2 * CallCountColumns, calls[2]);
 }
 
+namespace {
+
+// PutTimes and PutCallCounts, the digits of the seconds and of the three
+// counts made together.
+void PutTimesAndCallCounts(char* at, const OneRunValues& values) {
+  const std::uint32_t numbers[4] = {static_cast<std::uint32_t>(values.parts.seconds),
+                                    values.calls[0], values.calls[1], values.calls[2]};
+  std::uint64_t words[4];
+  FourEightColumnsWords(numbers, words);
+  PutTimesFromWord(at, values.time, values.parts, words[0]);
+  at += TimesColumns;
+  for (int i = 1; i < 4; ++i) StoreLastDigits(at + (i - 1) * CallCountColumns, words[i], 8);
+}
+
+}  // namespace
+
 void AppendOneRunLine(TextBuffer& out, const OneRunValues& values, bool withCounts,
                       std::string_view name) {
   std::size_t countColumns = withCounts ? 3 * CallCountColumns : 0;
   char* at = out.Extend(TimesColumns + countColumns + RunsAndGap.size() + name.size());
-  PutTimes(at, values.time, values.parts);
-  at += TimesColumns;
-  if (withCounts) PutCallCounts(at, values.calls);
-  at += countColumns;
+  if (withCounts) {
+    PutTimesAndCallCounts(at, values);
+  } else {
+    PutTimes(at, values.time, values.parts);
+  }
+  at += TimesColumns + countColumns;
   std::memcpy(at, RunsAndGap.data(), RunsAndGap.size());
   CopyShort(at + RunsAndGap.size(), name.data(), name.size());
 }

@@ -5,8 +5,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <limits>
+#include <random>
 #include <string>
 #include <string_view>
+
+#ifndef VELTA_FULL_RANGE_STRIDE
+#define VELTA_FULL_RANGE_STRIDE 1
+#endif
 
 namespace velta {
 namespace {
@@ -100,6 +105,32 @@ TEST(DecimalDigitsTest, EightColumnWordsMatchPrintf) {
     check(static_cast<std::uint32_t>(PowersOfTen[k]));
   }
   check(99999999);
+}
+
+// The four words at once are EightColumnsWord of each, whatever the lane a
+// value stands in: every value below 10^8 (one in VELTA_FULL_RANGE_STRIDE in a
+// slow build), in each of the four lanes in turn beside values of other
+// lengths, and random quadruples.
+TEST(DecimalDigitsTest, FourWordsAtOnceAreEachValuesWord) {
+  auto check = [](const std::uint32_t(&values)[4]) {
+    std::uint64_t words[4];
+    FourEightColumnsWords(values, words);
+    for (int i = 0; i < 4; ++i) {
+      ASSERT_EQ(words[i], EightColumnsWord(values[i])) << values[i] << " in lane " << i;
+    }
+  };
+  for (std::uint32_t value = 0; value < 100000000; value += VELTA_FULL_RANGE_STRIDE) {
+    std::uint32_t other = (value * 7919u) % 100000000u;
+    std::uint32_t values[4] = {other, other / 10, other / 1000, other / 100000};
+    values[value % 4] = value;
+    check(values);
+  }
+  std::mt19937 random(4);
+  for (int n = 0; n < 100000; ++n) {
+    std::uint32_t values[4];
+    for (std::uint32_t& value : values) value = random() % 100000000u;
+    check(values);
+  }
 }
 
 }  // namespace
