@@ -67,6 +67,8 @@ std::optional<OneRunValues> OneRunValuesOf(const GroupTotals& totals, std::int32
   return values;
 }
 
+namespace {
+
 // The time sum with one decimal: the hundredths rounded at the tenth. The
 // time lies within 2^-34 of its decimal value, so only a hundredth digit of 5
 // is a tie; that goes the way of the time's 40-bit scaled value, which fixed
@@ -75,8 +77,6 @@ std::optional<OneRunValues> OneRunValuesOf(const GroupTotals& totals, std::int32
 // the digits after them are zeros or nines, never near a half. Both whole
 // parts come from one word of the seconds' digits, but for a carry:
 // secondsWord, EightColumnsWord of the whole seconds.
-namespace {
-
 void PutTimesFromWord(char* at, Number time, DigitTime parts, std::uint64_t secondsWord) {
   const HundredthsText& text = HundredthsTexts[parts.hundredths];
   auto seconds = static_cast<std::uint32_t>(parts.seconds);
