@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "records/group_name.h"
-#include "support/scratch_file.h"
+#include "support/file_stream.h"
 #include "textio/input_stream.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -30,9 +30,6 @@
 
 namespace velta {
 namespace {
-
-using testing::CloseScratchFile;
-using testing::ScratchFile;
 
 // Takes the hints in place of a key table.
 struct HintRecorder {
@@ -53,11 +50,8 @@ struct StepHints {
 // Reads bytes as the -u pass does, with a buffer of bufferSize, and a step
 // of the look ahead before each line, which may read only what Unread shows.
 std::vector<StepHints> ReadLooking(const std::string& bytes, std::size_t bufferSize) {
-  SystemHandle file = ScratchFile(bytes);
-  InputStream stream;
-  stream.Attach(file);
-  std::vector<char> storage(bufferSize);
-  stream.UseBuffer(storage.data(), storage.size());
+  testing::FileStream file(bytes, bufferSize);
+  InputStream& stream = file.stream;
   char text[80];
   KeysAhead ahead;
   HintRecorder recorder;
@@ -66,6 +60,7 @@ std::vector<StepHints> ReadLooking(const std::string& bytes, std::size_t bufferS
     std::string_view line = stream.ReadLine(text, sizeof text);
     std::string_view unread = stream.Unread();
 #if defined(VELTA_POISON_BUFFER)
+    const std::vector<char>& storage = file.Storage();
     const char* first = storage.data();
     const char* last = first + storage.size();
     ASAN_POISON_MEMORY_REGION(first, static_cast<std::size_t>(unread.data() - first));
@@ -81,7 +76,6 @@ std::vector<StepHints> ReadLooking(const std::string& bytes, std::size_t bufferS
     recorder.slots.clear();
     recorder.entries.clear();
   } while (!stream.AtEnd());
-  CloseScratchFile(file);
   return steps;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/file_stream.h"
 #include "support/scratch_file.h"
 
 namespace velta {
@@ -19,17 +20,13 @@ using testing::ScratchFile;
 // not at the end.
 std::vector<std::string> ReadAllLines(const std::string& bytes, std::size_t bufferSize,
                                       std::size_t capacity) {
-  SystemHandle file = ScratchFile(bytes);
-  InputStream stream;
-  stream.Attach(file);
-  std::vector<char> storage(bufferSize);
-  stream.UseBuffer(storage.data(), storage.size());
+  testing::FileStream file(bytes, bufferSize);
+  InputStream& stream = file.stream;
   std::vector<std::string> lines;
   char text[256];
   do {
     lines.emplace_back(stream.ReadLine(text, capacity));
   } while (!stream.AtEnd());
-  CloseScratchFile(file);
   return lines;
 }
 
@@ -95,15 +92,11 @@ struct TrapsCase {
 // The traps of ReadAllLines' reading: counted the same wherever a read
 // request ends, in the quick path of a line as across buffers.
 TrapTally TallyAfterReading(const std::string& bytes, std::size_t bufferSize, TrapKind kind) {
-  SystemHandle file = ScratchFile(bytes);
-  InputStream stream;
-  stream.Attach(file);
-  std::vector<char> storage(bufferSize);
-  stream.UseBuffer(storage.data(), storage.size());
+  testing::FileStream file(bytes, bufferSize);
+  InputStream& stream = file.stream;
   char text[80];
   do stream.ReadLine(text, 80);
   while (!stream.AtEnd());
-  CloseScratchFile(file);
   return stream.Traps().Tally(kind);
 }
 
@@ -159,11 +152,8 @@ TEST(InputStreamTest, LinesInPlaceOnlyAfterTheFirstLineOfAMarkedBlock) {
   std::string lines199;
   for (int i = 0; i < 199; ++i) lines199 += line;
   for (std::size_t bufferSize : {StreamBufferSize, 2 * StreamBufferSize}) {
-    SystemHandle file = ScratchFile("\xEF\xBB\xBF" + line + lines199);
-    InputStream stream;
-    stream.Attach(file);
-    std::vector<char> storage(bufferSize);
-    stream.UseBuffer(storage.data(), storage.size());
+    testing::FileStream file("\xEF\xBB\xBF" + line + lines199, bufferSize);
+    InputStream& stream = file.stream;
     ASSERT_FALSE(stream.AtEnd());
     std::string_view taken;
     LinesInPlace none = stream.InPlaceLines(80);
@@ -182,7 +172,6 @@ TEST(InputStreamTest, LinesInPlaceOnlyAfterTheFirstLineOfAMarkedBlock) {
     EXPECT_EQ(count, bufferSize == StreamBufferSize ? 160u : 0u) << bufferSize;
     EXPECT_EQ(stream.Traps().Lines(), 1 + count);
     EXPECT_EQ(stream.Traps().Tally(TrapKind::ByteOrderMark).places, 1u);
-    CloseScratchFile(file);
   }
 }
 

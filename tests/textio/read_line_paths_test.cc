@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "support/file_stream.h"
 #include "support/plain_reader.h"
-#include "support/scratch_file.h"
 #include "textio/line_ends.h"
 #include "textio/line_scan.h"
 #include "textio/pending_io.h"
@@ -37,16 +37,12 @@ struct StreamReading {
 };
 
 StreamReading StreamRead(const std::string& data, std::size_t bufferSize) {
-  SystemHandle file = testing::ScratchFile(data);
-  InputStream stream;
-  stream.Attach(file);
-  std::vector<char> storage(bufferSize);
-  stream.UseBuffer(storage.data(), storage.size());
+  testing::FileStream file(data, bufferSize);
+  InputStream& stream = file.stream;
   StreamReading reading;
   char text[Capacity];
   while (!stream.AtEnd()) reading.lines.emplace_back(stream.ReadLine(text, Capacity));
   EXPECT_EQ(pendingIoError, 0);
-  testing::CloseScratchFile(file);
   reading.traps = stream.Traps();
   return reading;
 }
@@ -116,14 +112,9 @@ TEST(ReadLinePathsTest, LinesInPlaceAreThoseThatReadLineReadsOneByOne) {
     std::string data = RandomInput(random);
     for (std::size_t bufferSize : {std::size_t{10000}, std::size_t{81}, 1 + random() % 300}) {
       SCOPED_TRACE(::testing::Message() << "input " << n << ", buffer " << bufferSize);
-      SystemHandle plainFile = testing::ScratchFile(data);
-      SystemHandle file = testing::ScratchFile(data);
-      InputStream plain, stream;
-      plain.Attach(plainFile);
-      stream.Attach(file);
-      std::vector<char> plainStorage(bufferSize), storage(bufferSize);
-      plain.UseBuffer(plainStorage.data(), bufferSize);
-      stream.UseBuffer(storage.data(), bufferSize);
+      testing::FileStream plainFile(data, bufferSize), file(data, bufferSize);
+      InputStream& plain = plainFile.stream;
+      InputStream& stream = file.stream;
       char plainText[Capacity], text[Capacity];
       // The line taken last stays as it is over AtEnd, as a line that
       // ReadLine gives does: the driver still reads its key and columns.
@@ -154,8 +145,6 @@ TEST(ReadLinePathsTest, LinesInPlaceAreThoseThatReadLineReadsOneByOne) {
       ASSERT_EQ(line, lastLine);
       ASSERT_TRUE(plain.AtEnd());
       EXPECT_EQ(pendingIoError, 0);
-      testing::CloseScratchFile(plainFile);
-      testing::CloseScratchFile(file);
       for (std::size_t kind = 0; kind < TrapKindCount; ++kind) {
         const TrapTally& got = stream.Traps().Tally(static_cast<TrapKind>(kind));
         const TrapTally& want = plain.Traps().Tally(static_cast<TrapKind>(kind));
