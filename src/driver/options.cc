@@ -19,15 +19,26 @@ void SetSummary(Options& options, bool exact) {
   options.combineSingles = false;
 }
 
-// Applies one parameter; false when it is not an option.
-bool ApplyParameter(std::string_view parameter, Options& options, std::string_view& shown) {
+// The parameter cut to ParameterCapacity, without one "-" or "/" in front:
+// what the usage text shows of a bad one.
+std::string_view Shown(std::string_view parameter) {
   parameter = parameter.substr(0, ParameterCapacity);
   if (parameter.front() == '-' || parameter.front() == '/') parameter.remove_prefix(1);
-  shown = parameter;
-  if (parameter.empty()) return false;
-  char letter = parameter.front();
+  return parameter;
+}
+
+// The option letter, upper-cased; 0 for a prefix alone.
+char LetterOf(std::string_view parameter) {
+  std::string_view shown = Shown(parameter);
+  if (shown.empty()) return 0;
+  char letter = shown.front();
   if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - ('a' - 'A'));
-  switch (letter) {
+  return letter;
+}
+
+// Applies one parameter; false when it is not an option.
+bool ApplyParameter(std::string_view parameter, Options& options) {
+  switch (LetterOf(parameter)) {
     case 'I':
       options.excludeIo = true;
       return true;
@@ -60,10 +71,9 @@ bool ApplyParameter(std::string_view parameter, Options& options, std::string_vi
   }
 }
 
-}  // namespace
-
-OptionsResult ReadOptions(int argc, const char* const* argv) {
-  OptionsResult result;
+// Calls visit(parameter) for each parameter of argv[1..argc-1] in order.
+template <class Visit>
+void ForEachParameter(int argc, const char* const* argv, Visit&& visit) {
   for (int i = 1; i < argc; ++i) {
     std::string_view entry(argv[i], std::strlen(argv[i]));
     std::size_t at = 0;
@@ -74,14 +84,21 @@ OptionsResult ReadOptions(int argc, const char* const* argv) {
       }
       std::size_t start = at;
       while (at < entry.size() && !IsSeparator(entry[at])) ++at;
-      std::string_view parameter = entry.substr(start, at - start);
-      if (!ApplyParameter(parameter, result.options, result.badParameter)) {
-        result.badOption = true;
-        return result;
-      }
+      visit(entry.substr(start, at - start));
     }
   }
-  result.badParameter = {};
+}
+
+}  // namespace
+
+OptionsResult ReadOptions(int argc, const char* const* argv) {
+  OptionsResult result;
+  ForEachParameter(argc, argv, [&result](std::string_view parameter) {
+    if (LetterOf(parameter) == 'C') result.checkAsked = true;
+    if (result.badOption || ApplyParameter(parameter, result.options)) return;
+    result.badOption = true;
+    result.badParameter = Shown(parameter);
+  });
   return result;
 }
 

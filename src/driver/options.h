@@ -27,13 +27,17 @@ inline constexpr std::size_t ParameterCapacity = 80;
 struct OptionsResult {
   Options options;
   bool badOption = false;
+  // Some parameter reads as -c, wherever it stands: also after a bad one,
+  // which the options are not read past.
+  bool checkAsked = false;
   // The bad parameter, cut to ParameterCapacity with one "-" or "/" removed.
   std::string_view badParameter;
 };
 
 // Reads argv[1..argc-1]. Every byte of code 0 to 32 inside an entry separates
 // parameters too, so "-i\t-v" is two of them; there is no quoting. Stops at the
-// first parameter that is not an option.
+// first parameter that is not an option, having looked at every parameter's
+// letter for -c.
 OptionsResult ReadOptions(int argc, const char* const* argv);
 
 // The fifteen lines written to the console after a bad option; the second one

@@ -29,7 +29,8 @@ void WriteConsoleLine(std::string_view text, ErrorSite site) {
   CheckIo(site);
 }
 
-// Reads the options; after a bad one, shows the usage text and ends the run.
+// Reads the options; after a bad one, shows the usage text and ends the run,
+// which under -c (wherever it stands) fails: no log was read.
 void ParseOptions(Options& options, int argc, const char* const* argv) {
   OptionsResult result = ReadOptions(argc, argv);
   if (!result.badOption) {
@@ -43,7 +44,7 @@ void ParseOptions(Options& options, int argc, const char* const* argv) {
   });
   CheckIo(ErrorSite::UsageText);
   for (std::string_view line : UsageTail) WriteConsoleLine(line, ErrorSite::UsageText);
-  EndProgram(0);
+  EndProgram(result.checkAsked ? ExitOptionsNotUnderstood : 0);
 }
 
 // The one place where the options choose how the report's lines are written.

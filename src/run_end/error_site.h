@@ -18,10 +18,14 @@ inline constexpr int ErrorRunsOverflow = 215;
 inline constexpr int ErrorTooManyKeys = 230;
 
 // The exit code of a run under -c whose input earned a note on the console.
-// No other end of velta gives it: no system error number is 225 (those of
-// Linux stop below 134, and Windows has none of that value), and the
-// program's own are 101, 102, 200 to 230 and 255.
+// No other end of velta gives it: the error numbers of Linux stop below 134,
+// and the program's own are 101, 102, 200 to 230 and 255.
 inline constexpr int ExitNotClean = 225;
+
+// The exit code of a run that -c was given to and that ended at a bad option
+// with the usage text: the options were not understood, and nothing was read.
+// Without -c such a run exits with 0.
+inline constexpr int ExitOptionsNotUnderstood = 224;
 
 // The values are stable: add new ones, never renumber.
 enum class ErrorSite : std::uint16_t {

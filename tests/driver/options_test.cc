@@ -125,5 +125,37 @@ TEST(OptionsTest, BadOptionsStopAtTheFirstAndShowIt) {
   }
 }
 
+struct CheckCase {
+  std::vector<std::string> args;
+  bool badOption;
+  bool checkAsked;
+};
+
+// A run that was given -c fails when its options cannot be read: -c counts
+// wherever it stands, after the bad parameter too, and by its letter alone,
+// as every option does.
+TEST(OptionsTest, CheckIsSeenInEveryParameter) {
+  const CheckCase cases[] = {
+      {{"-c", "-x"}, false, true},
+      {{"-c", "-x", "a.log"}, true, true},
+      {{"a.log", "-c"}, true, true},
+      // "/var/..." is -v: no bad option, so the empty log's note is what fails it.
+      {{"-c", "-x", "/var/log/quarix.log"}, false, true},
+      {{"-x a.log	/C"}, true, true},
+      {{"-q", "check"}, true, true},
+      {{"-q", "--c"}, true, false},
+      {{"-q", "-"}, true, false},
+      {{"-x", "a.log"}, true, false},
+      {{"-u", "-v"}, false, false},
+  };
+  for (const CheckCase& c : cases) {
+    OptionsResult result = Read(c.args);
+    std::string shown;
+    for (const std::string& arg : c.args) shown += "[" + arg + "]";
+    EXPECT_EQ(result.badOption, c.badOption) << shown;
+    EXPECT_EQ(result.checkAsked, c.checkAsked) << shown;
+  }
+}
+
 }  // namespace
 }  // namespace velta
