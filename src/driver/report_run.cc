@@ -70,6 +70,7 @@ void StartUp(RunState& run, int argc, const char* const* argv) {
   CheckIo(ErrorSite::SetInputBuffer);
   WriteConsoleLine(Banner, ErrorSite::Banner);
   ParseOptions(run.options, argc, argv);
+  if (run.options.failOnTraps) inputStream.ReadOnAfterEndMark();
   outputStream.SetLineEnd(LineEndOf(ReportFormOf(run.options).layout));
   WriteHeadings(run.options);
 }
@@ -143,6 +144,8 @@ void NoteRefusedCount(std::string_view line) {
 // The traps a line showed, on the input's line read last.
 [[gnu::noinline]] void NoteLineTraps(const AddedLine& added, std::string_view line) {
   if (added.countRefused) NoteRefusedCount(line);
+  if (added.timeMisread) inputStream.NoteTrap(TrapKind::TimeMisread);
+  if (added.callsMisread) inputStream.NoteTrap(TrapKind::CallsMisread);
 }
 
 [[gnu::noinline]] void NoteUnsortedGroup() { inputStream.NoteTrap(TrapKind::Unsorted); }
@@ -227,8 +230,11 @@ template <typename PlaceGiver>
 
 // A line of a key that an earlier line failed is not added, as the sorted
 // pass stops at that line; its traps are noted all the same.
-[[gnu::noinline]] void NoteTrapsOfFailedKey(std::string_view line) {
-  if (CountTextRefused(line)) NoteRefusedCount(line);
+[[gnu::noinline]] void NoteTrapsOfFailedKey(std::string_view line, bool excludeIo) {
+  RecordFields fields = DecodeFields(line, !excludeIo);
+  NoteLineTraps(
+      AddedLine{RecordError::None, fields.countRefused, fields.timeMisread, fields.callsMisread},
+      line);
 }
 
 // Adds the line to its key's entry. An error is kept as the key's first and
@@ -239,7 +245,7 @@ template <typename PlaceGiver>
 [[gnu::always_inline]] inline void AddToKey(RunState& run, KeyEntry& entry, PlaceGiver giveBack) {
   if (entry.firstError != RecordError::None) [[unlikely]] {
     giveBack();
-    NoteTrapsOfFailedKey(run.line);
+    NoteTrapsOfFailedKey(run.line, run.options.excludeIo);
     return;
   }
   AddedLine added = AccumulateRecord(entry.totals, run.line, run.options.excludeIo);

@@ -28,6 +28,28 @@ namespace field_decoding {
 // Only the entries of real hex digits are touched in a run, a few cache lines.
 extern const std::array<std::uint8_t, 65536> hexValueOfPair;
 
+// The tables of a well-formed line, indexed as hexValueOfPair is, one array
+// each: a pair of decimal digits' value in seconds as hours, as minutes and as
+// itself; a pair of hex digits' value times 256, and its value. A pair with any
+// other byte gives NotAField, above every sum of values a field takes: one test
+// of the fields or-ed together tells whether every pair was of digits.
+inline constexpr std::uint32_t FieldValuesBelow = 1u << 19;
+inline constexpr std::uint32_t NotAField = 1u << 20;
+struct WellFormedPairs {
+  std::array<std::uint32_t, 65536> hours;
+  std::array<std::uint32_t, 65536> minutes;
+  std::array<std::uint32_t, 65536> digits;
+  std::array<std::uint32_t, 65536> hexHigh;
+  std::array<std::uint32_t, 65536> hexLow;
+};
+extern const WellFormedPairs wellFormedPairs;
+
+// The separators of the time, columns 34, 37 and 40, as the 8 bytes from
+// column 33 hold them.
+inline constexpr std::size_t SeparatorsFrom = HoursColumn + 1;
+inline constexpr char TimeSeparators[] = {0, ':', 0, 0, ':', 0, 0, '.'};
+inline constexpr char SeparatorBytes[] = {0, -1, 0, 0, -1, 0, 0, -1};
+
 // Columns 1 to FixedFieldsEnd of a line that holds them all, read in place.
 class FixedFields {
  public:
@@ -56,12 +78,33 @@ class FixedFields {
     return TimeOfParts(whole, DigitPair(HundredthsColumn));
   }
 
+  // The time, and the calls when withIo, into fields when they are digits in
+  // their places as a log writes them; false for any other line. A pair of
+  // digits is read from its table as a pair of any bytes is from hexValueOfPair,
+  // and its value is what the rules give it.
+  bool DecodeWellFormed(bool withIo, RecordFields& fields) const;
+
  private:
-  int HexByte(std::size_t column) const {
+  std::uint16_t PairIndex(std::size_t column) const {
     std::uint16_t index;
     static_assert(sizeof index == DigitPairLength);
     std::memcpy(&index, bytes_ + column - 1, DigitPairLength);
-    return hexValueOfPair[index];
+    return index;
+  }
+  int HexByte(std::size_t column) const { return hexValueOfPair[PairIndex(column)]; }
+  std::uint32_t PairOf(const std::array<std::uint32_t, 65536>& table, std::size_t column) const {
+    return table[PairIndex(column)];
+  }
+  std::uint32_t HexWordOfDigits(std::size_t column) const {
+    return PairOf(wellFormedPairs.hexHigh, column) +
+           PairOf(wellFormedPairs.hexLow, column + DigitPairLength);
+  }
+  bool SeparatorsInPlace() const {
+    std::uint64_t bytes, expected, kept;
+    std::memcpy(&bytes, bytes_ + SeparatorsFrom - 1, sizeof bytes);
+    std::memcpy(&expected, TimeSeparators, sizeof expected);
+    std::memcpy(&kept, SeparatorBytes, sizeof kept);
+    return (bytes & kept) == expected;
   }
   unsigned char At(std::size_t column) const {
     return static_cast<unsigned char>(bytes_[column - 1]);

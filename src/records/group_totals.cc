@@ -21,6 +21,22 @@ RecordError FoldIntoOthers(GroupTotals& others, const GroupTotals& group) {
   return error;
 }
 
+namespace group_adding {
+
+AddedLine AddMisreadLine(GroupTotals& totals, std::string_view line, bool excludeIo) {
+  RecordFields fields = DecodeFields(line, !excludeIo);
+  AddedLine added{RecordError::None, fields.countRefused, fields.timeMisread,
+                  fields.callsMisread};
+  if (fields.count == Number(1)) {
+    if (!AddOneRun(totals, fields, excludeIo)) added.error = RecordError::RunsTooMany;
+  } else {
+    added.error = AddWeighted(totals, fields, excludeIo);
+  }
+  return added;
+}
+
+}  // namespace group_adding
+
 void PromoteOthers(GroupTotals& totals, GroupName& name, const GroupTotals& others) {
   totals = others;
   name.Assign(OthersName);

@@ -28,13 +28,18 @@ struct GroupTotals {
 void StartGroup(GroupName& name, GroupTotals& totals, std::string_view line);
 
 // What adding one line showed: the first error it met (None when it was
-// added), and whether its count text was refused, a trap of the input that
-// makes it count 0 runs. One word, tested at once by the caller.
+// added), and the traps of the input that its fields are (RecordFields): a
+// count text refused, which makes it count 0 runs, and a time or call count
+// misread. One word, tested at once by the caller.
 struct AddedLine {
   RecordError error = RecordError::None;
   bool countRefused = false;
+  bool timeMisread = false;
+  bool callsMisread = false;
 
-  bool Unusual() const { return error != RecordError::None || countRefused; }
+  bool Unusual() const {
+    return error != RecordError::None || countRefused || timeMisread || callsMisread;
+  }
 };
 
 // Adds the line's fields (DecodeFields) into totals, each multiplied by the
@@ -95,17 +100,24 @@ inline std::int32_t AddRuns(std::int32_t runs, std::int32_t more, RecordError& e
   return RecordErrorOf(range);
 }
 
+// A line whose fields are not as a log writes them (DecodeWellFormedFields),
+// decoded by the rules and added. Out of line: a log's lines are well formed.
+[[gnu::noinline]] AddedLine AddMisreadLine(GroupTotals& totals, std::string_view line,
+                                           bool excludeIo);
+
 }  // namespace group_adding
 
-// A line of one run has a count that was not refused, and its only possible
-// error is the one its own path tells: the caller's test of the result folds
-// away on the path nearly every line takes.
+// A well-formed line of one run has a count that was not refused, and its
+// only possible error is the one its own path tells: the caller's test of the
+// result folds away on the path nearly every line takes.
 inline AddedLine AccumulateRecord(GroupTotals& totals, std::string_view line, bool excludeIo) {
   using namespace group_adding;
-  RecordFields fields = DecodeFields(line, !excludeIo);
+  RecordFields fields;
+  if (!DecodeWellFormedFields(line, !excludeIo, fields)) [[unlikely]]
+    return AddMisreadLine(totals, line, excludeIo);
   if (fields.count == Number(1)) [[likely]] {
     if (!AddOneRun(totals, fields, excludeIo)) [[unlikely]]
-      return AddedLine{RecordError::RunsTooMany, false};
+      return AddedLine{RecordError::RunsTooMany};
     return AddedLine{};
   }
   return AddedLine{AddWeighted(totals, fields, excludeIo), fields.countRefused};

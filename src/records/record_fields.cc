@@ -27,6 +27,11 @@ constexpr int HexDigitOf(unsigned char code) {
   return (index >= 0 && index < 24) ? hexDigitValue[index] : 0;
 }
 
+constexpr bool IsDigit(int code) { return code >= '0' && code <= '9'; }
+constexpr bool IsHexDigit(int code) {
+  return IsDigit(code) || (code >= 'A' && code <= 'F') || (code >= 'a' && code <= 'f');
+}
+
 // The byte at a column; '0' beyond the line's end.
 unsigned char ColumnByte(std::string_view line, std::size_t column) {
   return column <= line.size() ? static_cast<unsigned char>(line[column - 1]) : '0';
@@ -102,11 +107,57 @@ constexpr std::array<std::uint8_t, 65536> MakeHexValueOfPair() {
 }
 constinit const std::array<std::uint8_t, 65536> hexValueOfPair = MakeHexValueOfPair();
 
+namespace {
+
+// A table indexed as hexValueOfPair: valueOf(first, second) where both bytes
+// pass isDigit, NotAField elsewhere.
+template <class IsDigitOf, class ValueOf>
+constexpr std::array<std::uint32_t, 65536> PairTable(IsDigitOf isDigit, ValueOf valueOf) {
+  constexpr bool Little = std::endian::native == std::endian::little;
+  std::array<std::uint32_t, 65536> values{};
+  for (int first = 0; first < 256; ++first) {
+    for (int second = 0; second < 256; ++second) {
+      values[Little ? first + 256 * second : 256 * first + second] =
+          isDigit(first) && isDigit(second) ? valueOf(first, second) : NotAField;
+    }
+  }
+  return values;
+}
+
+constexpr std::uint32_t DecimalPair(int first, int second) {
+  return static_cast<std::uint32_t>((first - '0') * 10 + second - '0');
+}
+constexpr std::uint32_t HexPair(int first, int second) {
+  return static_cast<std::uint32_t>(HexDigitOf(first) * 16 + HexDigitOf(second));
+}
+
+}  // namespace
+
+constinit const WellFormedPairs wellFormedPairs = {
+    PairTable(IsDigit, [](int a, int b) { return DecimalPair(a, b) * 3600; }),
+    PairTable(IsDigit, [](int a, int b) { return DecimalPair(a, b) * 60; }),
+    PairTable(IsDigit, DecimalPair),
+    PairTable(IsHexDigit, [](int a, int b) { return HexPair(a, b) << 8; }),
+    PairTable(IsHexDigit, HexPair),
+};
+static_assert(99 * 3600 + 99 * 60 + 99 < FieldValuesBelow && 0xFFFF < FieldValuesBelow);
+static_assert(3 * NotAField + FieldValuesBelow < (std::uint64_t{1} << 32));
+
 RecordFields DecodeShortLine(std::string_view line, bool withIo) {
   char padded[FixedFieldsEnd];
   std::memset(padded, '0', FixedFieldsEnd);
   std::memcpy(padded, line.data(), line.size());
   return DecodeFixedFields(FixedFields(padded), withIo);
+}
+
+RecordFields DecodeMisreadFields(std::string_view line, bool withIo) {
+  RecordFields decoded = line.size() >= FixedFieldsEnd
+                             ? DecodeFixedFields(FixedFields(line.data()), withIo)
+                             : DecodeShortLine(line, withIo);
+  DecodeCount(line, decoded);
+  decoded.timeMisread = TimeMisread(line);
+  decoded.callsMisread = withIo && CallsMisread(line);
+  return decoded;
 }
 
 ParsedNumber CountOfText(std::string_view text) {
@@ -115,6 +166,42 @@ ParsedNumber CountOfText(std::string_view text) {
 }
 
 }  // namespace field_decoding
+
+namespace {
+
+// The line's bytes from column, length of them, pass isRight one by one; false
+// too where the line ends before them.
+template <class IsRight>
+bool ColumnsAre(std::string_view line, std::size_t column, std::size_t length, IsRight isRight) {
+  if (line.size() < column - 1 + length) return false;
+  for (std::size_t i = 0; i < length; ++i) {
+    if (!isRight(static_cast<unsigned char>(line[column - 1 + i]))) return false;
+  }
+  return true;
+}
+
+bool IsByte(std::string_view line, std::size_t column, char byte) {
+  return line.size() >= column && line[column - 1] == byte;
+}
+
+}  // namespace
+
+bool TimeMisread(std::string_view line) {
+  if (line.empty()) return false;
+  for (std::size_t column : {HoursColumn, MinutesColumn, SecondsColumn, HundredthsColumn}) {
+    if (!ColumnsAre(line, column, DigitPairLength, IsDigit)) return true;
+  }
+  return !IsByte(line, MinutesColumn - 1, ':') || !IsByte(line, SecondsColumn - 1, ':') ||
+         !IsByte(line, HundredthsColumn - 1, '.');
+}
+
+bool CallsMisread(std::string_view line) {
+  if (line.empty()) return false;
+  for (std::size_t column : CallColumns) {
+    if (!ColumnsAre(line, column, HexFieldLength, IsHexDigit)) return true;
+  }
+  return false;
+}
 
 bool CountTextRefused(std::string_view line) {
   return line.size() >= CountColumn &&

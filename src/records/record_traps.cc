@@ -15,10 +15,21 @@ constexpr TrapWords refusedCountWords = {
     "such a line counts 0 runs; a blank or tab after the count in columns 59-63 is the usual "
     "cause"};
 constexpr TrapWords blankCountWords = {
-    "line whose run count columns 59-63 hold only blanks",
-    "lines whose run count columns 59-63 hold only blanks",
+    "line whose run count, from column 59 to the line's end, is only blanks",
+    "lines whose run count, from column 59 to the line's end, is only blanks",
     "such a line has no count and counts 0 runs, as if its command had not run; strip the "
     "blanks before the CR with sed 's/ *\\r$/\\r/'"};
+
+constexpr TrapWords timeMisreadWords = {
+    "line whose elapsed time in columns 32-42 is not hh:mm:ss.cc in digits",
+    "lines whose elapsed time in columns 32-42 is not hh:mm:ss.cc in digits",
+    "each byte is read as a digit all the same (a blank as -16), so the time is wrong, and can "
+    "be negative; a line shifted by a byte, or cut short, is the usual cause"};
+constexpr TrapWords callsMisreadWords = {
+    "line whose call counts in columns 44-57 hold a byte that is not a hex digit",
+    "lines whose call counts in columns 44-57 hold a byte that is not a hex digit",
+    "such a byte counts 0, so the calls are wrong; a line shifted by a byte, or cut short, is "
+    "the usual cause"};
 
 }  // namespace
 
@@ -30,6 +41,10 @@ const TrapWords* RecordTrapWords(TrapKind kind) {
       return &refusedCountWords;
     case TrapKind::BlankCount:
       return &blankCountWords;
+    case TrapKind::TimeMisread:
+      return &timeMisreadWords;
+    case TrapKind::CallsMisread:
+      return &callsMisreadWords;
     default:
       return nullptr;
   }

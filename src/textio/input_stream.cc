@@ -63,7 +63,7 @@ bool InputStream::ReadBlock() {
 // before.
 std::string_view InputStream::ReadLineByStretches(char* text, std::size_t capacity) {
   if (pendingIoError != 0) return {};
-  bool firstLine = traps_.CountLine();
+  traps_.CountLine();
   std::size_t length = 0;
   std::uint64_t lineFeeds = 0;
   bool cut = false;
@@ -94,7 +94,7 @@ std::string_view InputStream::ReadLineByStretches(char* text, std::size_t capaci
   }
   if (lineFeeds != 0) traps_.NoteHere(TrapKind::LineFeedAlone, lineFeeds);
   if (cut) traps_.NoteHere(TrapKind::LongLine);
-  if (firstLine) NoteByteOrderMark(text, length);
+  NoteByteOrderMark(text, length);
   NoteLineEnding(ending, lastByte);
   return std::string_view(text, length);
 }
@@ -109,9 +109,8 @@ void InputStream::NoteLineEnding(LineStop ending, char lastByte) {
     traps_.NoteHere(TrapKind::NoLineEnd);
 }
 
-// The input's first line starts where a byte-order mark would stand.
+// Every line that starts as a byte-order mark does comes here.
 void InputStream::NoteByteOrderMark(const char* text, std::size_t length) {
-  constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
   if (std::string_view(text, length).starts_with(ByteOrderMark)) {
     traps_.NoteHere(TrapKind::ByteOrderMark);
   }
@@ -119,18 +118,28 @@ void InputStream::NoteByteOrderMark(const char* text, std::size_t length) {
 
 bool InputStream::AtEnd() {
   if (pendingIoError != 0) return false;
-  if (position_ == end_ && !ReadBlock()) return true;
+  if (position_ == end_ && !ReadBlock()) {
+    NoteDataEnd();
+    return true;
+  }
   if (buffer_[position_] != EndMark) return false;
   NoteDataAfterEndMark();
   return true;
 }
 
-// Once, at the first end mark that AtEnd meets. The mark stands in the line
-// a read stopped at, or else at the start of the next line. Out of line, so
+// The data ran out, or a request failed or saw a Ctrl-C, which the check
+// after this step ends the run at. Out of line with the end mark's note, so
 // that AtEnd, asked after every line, stays small (bench/README.md).
+[[gnu::noinline]] void InputStream::NoteDataEnd() {
+  if (pendingIoError == 0 && traps_.Lines() == 0) traps_.Note(TrapKind::EmptyInput, 1);
+}
+
+// Once, at the first end mark that AtEnd meets. The mark stands in the line
+// a read stopped at, or else at the start of the next line.
 [[gnu::noinline]] void InputStream::NoteDataAfterEndMark() {
   if (endMarkChecked_) return;
   endMarkChecked_ = true;
+  if (traps_.Lines() == 0) traps_.Note(TrapKind::EmptyInput, 1);
   if (!DataFollowsEndMark()) return;
   std::uint64_t line = endMarkLine_ != 0 ? endMarkLine_ : traps_.NextLine();
   traps_.Note(TrapKind::DataAfterEndMark, line);
@@ -138,12 +147,46 @@ bool InputStream::AtEnd() {
 
 // What is known without waiting: a pipe or terminal may bring more only
 // later, a regular file answers at once. The byte read is never used, and a
-// failed or interrupted request means no data.
+// failed or interrupted request means no data. A pipe or socket is read to
+// its end only when asked (ReadOnAfterEndMark), also when data after the mark
+// is in the buffer already, so that its writer never meets a closed pipe.
 bool InputStream::DataFollowsEndMark() {
-  if (end_ - position_ > 1) return true;
-  if (requestSeam.kindOf(handle_) != HandleKind::File) return false;
-  char probe;
-  return requestSeam.read(handle_, &probe, 1).bytes > 0;
+  const bool inBuffer = end_ - position_ > 1;
+  switch (requestSeam.kindOf(handle_)) {
+    case HandleKind::File: {
+      char probe;
+      return inBuffer || requestSeam.read(handle_, &probe, 1).bytes > 0;
+    }
+    case HandleKind::Other:
+      if (!readOnAfterEndMark_) return inBuffer;
+      return ReadPipeToEnd() || inBuffer;
+    default:
+      return inBuffer;
+  }
+}
+
+// Reads the pipe to the end of its data into a scratch block, never into the
+// buffer, whose bytes may hold the line read last; true when any byte came.
+// A failed request is an error of the input as any other, and a Ctrl-C while
+// it waits ends the run as at any read: either is left pending for the check
+// after AtEnd.
+bool InputStream::ReadPipeToEnd() {
+  char scratch[4096];
+  bool any = false;
+  for (;;) {
+    if (InterruptStops(InterruptPoint::Read)) {
+      pendingIoError = InterruptPending;
+      return any;
+    }
+    Transfer got = requestSeam.read(handle_, scratch, sizeof scratch);
+    if (got.bytes > 0) {
+      any = true;
+      continue;
+    }
+    if (got.error == RequestInterrupted) continue;
+    if (got.error != 0) pendingIoError = got.error;
+    return any;
+  }
 }
 
 }  // namespace velta

@@ -25,8 +25,9 @@ namespace velta {
 // then gives the stream its place back (InputStream::Take) before anything
 // else asks it for a step or a line number. Anything else in the block (an
 // LF, a tab or another control byte, an end mark, an empty or a long line, a
-// line near the buffer's end) stops it; the stream's own steps take over
-// there. Nothing is pending while it is used: no request is made.
+// line near the buffer's end, a byte above 7F, with which a byte-order mark
+// starts) stops it; the stream's own steps take over there. Nothing is
+// pending while it is used: no request is made.
 class LinesInPlace {
  public:
   // The next line, in the buffer, when it is one of those above; else false,
@@ -74,7 +75,7 @@ class InputStream {
   // copied into text, which must hold capacity bytes. Either stays as it is
   // until the next ReadLine; AtEnd leaves it too. At the end of the input,
   // or while something is pending, the line is empty. Each call counts a
-  // line, and notes in the traps a byte-order mark at the start, LF bytes
+  // line, and notes in the traps a byte-order mark at its start, LF bytes
   // that no CR comes right before, a line longer than capacity, an empty
   // line ended by a CR, and a line that the end of the data ends after a
   // byte other than an LF.
@@ -82,10 +83,17 @@ class InputStream {
 
   // True when the next byte is the end mark or the data is exhausted (which
   // may take a read request). Consumes nothing; false while something is
-  // pending from an earlier step. At an end mark, notes in the traps whether
-  // data follows it, as far as that is known without waiting: a byte after
-  // it in the buffer, or on a regular file one more byte to read.
+  // pending from an earlier step. Notes in the traps an input that ends
+  // before its first line, and at an end mark whether data follows it, as
+  // far as that is known without waiting: a byte after it in the buffer, or
+  // on a regular file one more byte to read; on a pipe or socket too after
+  // ReadOnAfterEndMark, which reads it to its end.
   bool AtEnd();
+
+  // From now on an end mark on a pipe or socket is followed by reads to the
+  // end of the data, whose bytes are only looked for, so that data after the
+  // mark is noted wherever it arrives. A terminal is never read on.
+  void ReadOnAfterEndMark() { readOnAfterEndMark_ = true; }
 
   // The bytes that the buffer holds after the line read last, in place: a
   // look at what comes, which consumes nothing. They stay as they are until
@@ -95,10 +103,9 @@ class InputStream {
   }
 
   // The lines that follow in place, for lines of at most capacity bytes.
-  // None before the first line, whose start is looked at for a byte-order
-  // mark, nor without the block's marks. Valid until the next step.
+  // None without the block's marks. Valid until the next step.
   LinesInPlace InPlaceLines(std::size_t capacity) const {
-    if (traps_.Lines() == 0 || !marks_.Held())
+    if (!marks_.Held())
       return LinesInPlace(buffer_, 0, 0, capacity, &BlockMarks::OfEmptyBlock());
     return LinesInPlace(buffer_, position_, end_, capacity, &marks_);
   }
@@ -128,8 +135,10 @@ class InputStream {
   enum class LineStop { CarriageReturn, EndMark, DataEnd };
   void NoteByteOrderMark(const char* text, std::size_t length);
   void NoteLineEnding(LineStop ending, char lastByte);
+  void NoteDataEnd();
   void NoteDataAfterEndMark();
   bool DataFollowsEndMark();
+  bool ReadPipeToEnd();
 
   SystemHandle handle_ = -1;
   char* buffer_ = nullptr;
@@ -139,16 +148,17 @@ class InputStream {
   InputTraps traps_;               // lines read, traps met
   std::uint64_t endMarkLine_ = 0;  // the line a read stopped at the end mark in
   bool endMarkChecked_ = false;    // the end mark's trap has been looked for
+  bool readOnAfterEndMark_ = false;
   BlockMarks marks_;               // of the block in the buffer, when held
   char openingBuffer_[OpeningBufferSize] = {};
 };
 
 // A log line is found from the block's marks and read in place: its CR is
 // the first marked byte. A line whose first mark is an LF, a tab or another
-// control byte, or the end mark, that is empty or longer than capacity, or
-// that ends near the buffer's end is read stretch by stretch, which also notes
-// its traps; a line read here has none but a byte-order mark. Inline: it is the
-// whole of reading a log line.
+// control byte, a byte above 7F (as a byte-order mark starts with), or the end
+// mark, that is empty or longer than capacity, or that ends near the buffer's
+// end is read stretch by stretch, which also notes its traps; a line read here
+// has none. Inline: it is the whole of reading a log line.
 inline std::string_view InputStream::ReadLine(char* text, std::size_t capacity) {
   if (pendingIoError == 0 && marks_.Held()) {
     const std::size_t from = position_;
@@ -159,8 +169,7 @@ inline std::string_view InputStream::ReadLine(char* text, std::size_t capacity) 
     // One compare keeps out both an empty line and one longer than capacity.
     if (stop + 2 < end_ && buffer_[stop] == CarriageReturn && length - 1 < capacity) {
       position_ = stop + (buffer_[stop + 1] == LineFeed ? 2 : 1);
-      if (traps_.CountLine()) [[unlikely]]
-        NoteByteOrderMark(buffer_ + from, length);
+      traps_.CountLine();
       return std::string_view(buffer_ + from, length);
     }
   }

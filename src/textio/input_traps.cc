@@ -11,9 +11,14 @@ constexpr TrapWords lineFeedWords = {
     "LF byte without a CR before it", "LF bytes without a CR before them",
     "only a CR ends a line, so LF line ends make one long line; convert them with "
     "sed 's/\\r*$/\\r/'"};
+constexpr TrapWords emptyInputWords = {
+    "the log holds no line", {},
+    "it is empty, or its first byte is an end mark (1A hex), so the report has no group; a "
+    "copy or a rotation of the log may have failed"};
 constexpr TrapWords byteOrderMarkWords = {
     "UTF-8 byte-order mark", "UTF-8 byte-order marks",
-    "its 3 bytes start the first key; remove it with sed '1s/^\\xEF\\xBB\\xBF//'"};
+    "its 3 bytes start the key of its line, as where a log saved by an editor starts or was "
+    "joined to others; remove them all with sed 's/^\\xEF\\xBB\\xBF//'"};
 constexpr TrapWords emptyLineWords = {
     "empty line", "empty lines",
     "each is read as one run of a command with no name; CR CR LF line ends (from ssh -tt, or a "
@@ -43,6 +48,8 @@ void AppendCount(TextBuffer& out, std::uint64_t value) {
 
 const TrapWords* StreamTrapWords(TrapKind kind) {
   switch (kind) {
+    case TrapKind::EmptyInput:
+      return &emptyInputWords;
     case TrapKind::LineFeedAlone:
       return &lineFeedWords;
     case TrapKind::ByteOrderMark:
@@ -62,6 +69,12 @@ const TrapWords* StreamTrapWords(TrapKind kind) {
 
 void FormatTrapNote(TextBuffer& out, const TrapWords& words, const TrapTally& tally) {
   out.Append("velta: ");
+  if (words.many.empty()) {
+    out.Append(words.one);
+    out.Append(": ");
+    out.Append(words.advice);
+    return;
+  }
   AppendCount(out, tally.places);
   out.Append(' ');
   if (tally.places == 1) {

@@ -17,17 +17,20 @@ namespace velta {
 
 // In the order the notes are written.
 enum class TrapKind : std::uint8_t {
+  EmptyInput,        // no line at all: no byte, or an end mark first
   Unsorted,          // a group whose key sorts below the previous group's key
   LineFeedAlone,     // an LF byte that no CR comes right before
-  ByteOrderMark,     // the bytes EF BB BF at the start of the input
+  ByteOrderMark,     // the bytes EF BB BF at the start of a line
   RefusedCount,      // a line of more than 58 bytes whose count text is refused
-  BlankCount,        // the same, but the count columns hold only blanks
+  BlankCount,        // the same, but the count text holds only blanks
+  TimeMisread,       // an elapsed time that is not digits and separators
+  CallsMisread,      // a call count with a byte that is not a hex digit
   EmptyLine,         // a line of no bytes, ended by a CR
   LongLine,          // a line longer than the bytes kept of it
   DataAfterEndMark,  // an end mark that more data follows
   NoLineEnd,         // a line that the end of the data ends, not a CR
 };
-inline constexpr std::size_t TrapKindCount = 9;
+inline constexpr std::size_t TrapKindCount = 12;
 
 // How often a trap was met and where first. Lines count velta's own lines
 // from 1. Both numbers stop at their largest value rather than wrap.
@@ -40,15 +43,11 @@ class InputTraps {
  public:
   static constexpr std::uint64_t LargestCount = std::numeric_limits<std::uint64_t>::max();
 
-  // Counts one more line read. True only for the first line, whose start is
-  // where a byte-order mark would stand. One add and one compare: a log line
-  // costs no more. Past the largest count the line numbers stay there.
-  bool CountLine() {
-    if (++lines_ > 1) [[likely]]
-      return false;
-    if (lines_ == 1) return true;
-    lines_ = LargestCount;
-    return false;
+  // Counts one more line read. Past the largest count the line numbers stay
+  // there.
+  void CountLine() {
+    if (++lines_ == 0) [[unlikely]]
+      lines_ = LargestCount;
   }
   // Counts lines more lines read, none of them the first.
   void CountLines(std::uint64_t lines) {
@@ -86,21 +85,23 @@ class InputTraps {
 // What a note says of one kind: the thing counted, once and more than once,
 // and what it does to the report with what to do about it. The words of a
 // trap live with the rule it breaks: the streams' here, the records' in
-// records/record_traps.h.
+// records/record_traps.h. A trap of the whole input, which has no count nor
+// line, has no words for many: its note is the one words and the advice.
 struct TrapWords {
   std::string_view one;
   std::string_view many;
   std::string_view advice;
 };
 
-// The words of a trap that the streams find in the bytes (LF line ends, a
-// byte-order mark, an empty line, a long line, data after an end mark, no
-// line end at the end); nullptr for another.
+// The words of a trap that the streams find in the bytes (no line at all, LF
+// line ends, a byte-order mark, an empty line, a long line, data after an end
+// mark, no line end at the end); nullptr for another.
 const TrapWords* StreamTrapWords(TrapKind kind);
 
 // Appends the note on one kind of trap, without a line end, for a tally of
 // at least one place: "velta: " + how many and where the first is + what it
-// does to the report and what to do about it.
+// does to the report and what to do about it; for a trap of the whole input,
+// "velta: " + what it is + what to do.
 void FormatTrapNote(TextBuffer& out, const TrapWords& words, const TrapTally& tally);
 
 }  // namespace velta

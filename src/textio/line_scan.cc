@@ -42,9 +42,9 @@ __m128i StopBytes(__m128i bytes) {
   return _mm_or_si128(cr, mark);
 }
 
+// As signed bytes, those above 7F are below 0 and so below 20 hex too.
 std::uint64_t PossibleStopBits(const char* p) {
-  __m128i kept = _mm_and_si128(LoadSixteen(p), _mm_set1_epi8(static_cast<char>(0xE8)));
-  return BitsOfBytes(_mm_cmpeq_epi8(kept, _mm_set1_epi8(0x08)));
+  return BitsOfBytes(_mm_cmplt_epi8(LoadSixteen(p), _mm_set1_epi8(0x20)));
 }
 
 }  // namespace

@@ -25,11 +25,12 @@
 
 namespace velta {
 
-// The bytes MarkPossibleStops marks: those whose bits 7, 6, 5 and 3 are 0, 0, 0
-// and 1, as both CR (0D) and the end mark (1A) are. One test where two
-// would do: the other fourteen (LF and tab among them) are told apart where
-// a mark is met, which is after a line's last byte in a log of CR LF lines.
-inline constexpr bool MayStopLine(unsigned char byte) { return (byte & 0xE8) == 0x08; }
+// The bytes MarkPossibleStops marks: every byte below 20 hex, CR (0D) and the
+// end mark (1A) among them, and every byte above 7F, one signed compare. The
+// others (LF, tab, the other control bytes, and the bytes that a log's lines
+// do not hold but a byte-order mark starts with) are told apart where a mark
+// is met, which is after a line's last byte in a log of CR LF lines.
+inline constexpr bool MayStopLine(unsigned char byte) { return byte < 0x20 || byte > 0x7F; }
 
 // The marks of a block: bit i of word i / 64 for byte i.
 inline constexpr std::size_t MarkWordBits = 64;

@@ -10,11 +10,11 @@ namespace velta {
 
 namespace {
 
+// As signed bytes, those above 7F are below 0 and so below 20 hex too.
 [[gnu::target("avx2")]] std::uint64_t PossibleStopBits(const char* p) {
   __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-  __m256i kept = _mm256_and_si256(bytes, _mm256_set1_epi8(static_cast<char>(0xE8)));
   return static_cast<std::uint32_t>(
-      _mm256_movemask_epi8(_mm256_cmpeq_epi8(kept, _mm256_set1_epi8(0x08))));
+      _mm256_movemask_epi8(_mm256_cmpgt_epi8(_mm256_set1_epi8(0x20), bytes)));
 }
 
 }  // namespace

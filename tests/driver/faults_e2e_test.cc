@@ -22,6 +22,8 @@
 #include "support/child_run.h"
 #include "support/error_words.h"
 #include "support/group_rows.h"
+#include "support/run_binary.h"
+#include "support/trap_notes.h"
 
 namespace velta {
 namespace {
@@ -30,15 +32,26 @@ using testing::BannerLine;
 using testing::RunSpec;
 using testing::RunVelta;
 
+// The fields of a well-formed line after its 12-byte key, of no time and no
+// calls.
+constexpr std::string_view ZeroFields = "                   00:00:00.00 0000 0000 0000";
+
+// A well-formed line of key, with its line end.
+std::string LineOfKey(std::string_view key) {
+  std::string line(key);
+  line.resize(12, ' ');
+  return line + std::string(ZeroFields) + "\r\n";
+}
+
 // Lines first to first + n - 1 of an endless feed of one-line groups with
 // 12-byte keys; -v -i gives 44 bytes per report line.
 std::string FeedLines(long first, long n) {
   std::string lines;
-  char line[] = "G00000000000\r\n";
+  char key[] = "G00000000000";
   for (long i = first; i < first + n; ++i) {
     long rest = i;
-    for (int at = 11; at >= 1; --at, rest /= 10) line[at] = static_cast<char>('0' + rest % 10);
-    lines.append(line, 14);
+    for (int at = 11; at >= 1; --at, rest /= 10) key[at] = static_cast<char>('0' + rest % 10);
+    lines += LineOfKey(key);
   }
   return lines;
 }
@@ -47,12 +60,13 @@ constexpr std::size_t FeedReportLine = 44;
 // A line of 90 bytes of one run, which the console names, then n distinct
 // twelve-byte keys, one line each.
 std::string LongLineThenKeys(std::size_t n) {
-  std::string input = std::string(58, 'L') + "    1" + std::string(27, 'L') + "\r\n";
-  input.reserve(input.size() + n * 14);
+  std::string input = std::string(12, 'L') + std::string(ZeroFields) + " " + "    1" +
+                      std::string(27, 'L') + "\r\n";
+  input.reserve(input.size() + n * 59);
   for (std::size_t i = 0; i < n; ++i) {
     std::string key = "K";
     for (std::size_t v = i, d = 0; d < 11; ++d, v /= 26) key += static_cast<char>('A' + v % 26);
-    input += key + "\r\n";
+    input += LineOfKey(key);
   }
   return input;
 }
@@ -220,7 +234,7 @@ bool EndsWithLineEnd(const std::string& text) {
 
 const FaultCase FaultTable[] = {
     {.name = "StdoutDevFull",
-     .input = "A\r\n",
+     .input = LineOfKey("A"),
      .inChild = [] { StdoutTo("/dev/full"); },
      .exitCode = 28,
      .console = BannerLine + std::string(testing::StdoutDeviceFullWords),
@@ -229,35 +243,35 @@ const FaultCase FaultTable[] = {
      .args = {"-v"},
      .inChild = [] { StdoutTo("/dev/full"); },
      .exitCode = 0,
-     .console = BannerLine,
+     .console = BannerLine + testing::EmptyInputNote,
      .expect = {Expect::Exactly, ""},
      .reportSize = 0},
     {.name = "StdoutPipeWhoseReaderExitsAfter100Bytes",
      .args = {"-v", "-i"},
-     .input = testing::DistinctGroups(3000),  // 123000 bytes, past the pipe buffer
+     .input = testing::DistinctGroups(3000),  // 132000 bytes, past the pipe buffer
      .inChild = StdoutToHead100,
      .exitCode = 32,
      .console = BannerLine + std::string(testing::StdoutPipeClosedWords),
      .expect = {Expect::ReportPrefix, "", 100},
-     .reportSize = 3000 * 41},
+     .reportSize = 3000 * testing::DistinctGroupLineBytes},
     {.name = "StdoutFileSizeLimit",
      .args = {"-v", "-i"},
-     .input = testing::DistinctGroups(600),  // 24600 bytes of report
+     .input = testing::DistinctGroups(600),  // 26400 bytes of report
      .inChild = [] { LimitFileSize(15000); },
      .exitCode = 101,
      .console = BannerLine + std::string(testing::FileFullWords),
      .expect = {Expect::ReportPrefix, "", 15000},
-     .reportSize = 600 * 41},
+     .reportSize = 600 * testing::DistinctGroupLineBytes},
     {.name = "FinalWriteOutOverFileSizeLimit",
      .args = {"-v", "-i"},
-     .input = testing::DistinctGroups(10),  // 410 bytes, all written out at the end
+     .input = testing::DistinctGroups(10),  // 440 bytes, all written out at the end
      // The limit holds for the console's file too, which takes the banner
      // and the words.
      .inChild = [] { LimitFileSize(300); },
      .exitCode = 101,
      .console = BannerLine + std::string(testing::FileFullWords),
      .expect = {Expect::ReportPrefix, "", 300},
-     .reportSize = 10 * 41},
+     .reportSize = 10 * testing::DistinctGroupLineBytes},
     {.name = "StdinADirectory",
      .args = {"-i"},
      .inChild =
@@ -293,14 +307,14 @@ const FaultCase FaultTable[] = {
      .expect = {Expect::ReportThen, "Runtime error 011 at 0000:0020.\r\n"},
      .reportSize = 0},
     {.name = "StdoutClosed",
-     .input = "A\r\n",
+     .input = LineOfKey("A"),
      .inChild = [] { close(1); },
      .exitCode = 9,
      .console = BannerLine + std::string(testing::StdoutClosedWords),
      .expect = {Expect::Exactly, ""}},
     // The console itself is gone: the error line is all there is.
     {.name = "StderrClosed",
-     .input = "A\r\n",
+     .input = LineOfKey("A"),
      .inChild = [] { close(2); },
      .exitCode = 9,
      .console = "",

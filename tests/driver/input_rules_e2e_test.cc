@@ -42,51 +42,61 @@ std::string LongLine(std::string_view key, std::size_t length) {
   return line;
 }
 
+// The note on lines too short to hold a time, as most lines here are.
+std::string NoTime(std::uint64_t lines, std::uint64_t first = 1) {
+  return testing::TimeMisreadNote(lines, first);
+}
+
 std::string operator""_b(const char* bytes, std::size_t size) { return std::string(bytes, size); }
 
 TEST(InputRulesE2eTest, LineEndsEndMarkAndCapacity) {
   const std::string hundred = LongLine("AAAAAAAAAAAA", 100);
   const InputCase cases[] = {
-      {"empty input", "", ""},
+      {"empty input", "", "", testing::EmptyInputNote},
       {"end mark first",
        "\x1A"
        "abc\r\n",
        "",
-       testing::NoteLine("1 end mark (byte 1A hex) with data after it, at line 1",
-                         testing::EndMarkAdvice)},
+       testing::EmptyInputNote +
+           testing::NoteLine("1 end mark (byte 1A hex) with data after it, at line 1",
+                             testing::EndMarkAdvice)},
       {"no final line end", "abc", Row("1", "abc"),
-       testing::NoteLine("1 last line without a line end, at line 1", testing::NoLineEndAdvice)},
-      {"CR LF at the end", "abc\r\n", Row("1", "abc")},
+       NoTime(1) + testing::NoteLine("1 last line without a line end, at line 1",
+                                     testing::NoLineEndAdvice)},
+      {"CR LF at the end", "abc\r\n", Row("1", "abc"), NoTime(1)},
       // An empty key sorts below every other.
       {"a final empty line", "abc\r\n\r\n", Row("1", "abc") + Row("1", ""),
        testing::NoteLine("1 group whose key sorts below the key before it, at line 2",
                          testing::UnsortedAdvice) +
-           testing::NoteLine("1 empty line, at line 2", testing::EmptyLineAdvice)},
+           NoTime(1) + testing::NoteLine("1 empty line, at line 2", testing::EmptyLineAdvice)},
       {"CR alone ends a line", "ab\r\r\ncd\r\n", Row("1", "ab") + Row("1", "") + Row("1", "cd"),
        testing::NoteLine("1 group whose key sorts below the key before it, at line 2",
                          testing::UnsortedAdvice) +
-           testing::NoteLine("1 empty line, at line 2", testing::EmptyLineAdvice)},
+           NoTime(2) + testing::NoteLine("1 empty line, at line 2", testing::EmptyLineAdvice)},
       {"lone LF is ordinary", "ab\ncd\n", Row("1", "ab\ncd\n"),
        testing::NoteLine("2 LF bytes without a CR before them, the first at line 1",
-                         testing::LineFeedAdvice)},
+                         testing::LineFeedAdvice) +
+           NoTime(1)},
       {"a first line that is empty", "\r\nx\r\n", Row("1", "") + Row("1", "x"),
-       testing::NoteLine("1 empty line, at line 1", testing::EmptyLineAdvice)},
+       NoTime(1, 2) + testing::NoteLine("1 empty line, at line 1", testing::EmptyLineAdvice)},
       {"100 bytes keep 80, the rest passed over", hundred + "\r\nB\r\n",
        Row("1", hundred.substr(0, 12)) + Row("1", "B"),
-       testing::NoteLine("1 line longer than 80 bytes, at line 1", testing::LongLineAdvice)},
+       NoTime(2) +
+           testing::NoteLine("1 line longer than 80 bytes, at line 1", testing::LongLineAdvice)},
       {"end mark inside a line",
        "ab\x1A"
        "cd\r\n",
        Row("1", "ab"),
-       testing::NoteLine("1 end mark (byte 1A hex) with data after it, at line 1",
-                         testing::EndMarkAdvice)},
+       NoTime(1) + testing::NoteLine("1 end mark (byte 1A hex) with data after it, at line 1",
+                                     testing::EndMarkAdvice)},
       {"end mark after the last line end",
        "abc\r\n\x1A"
        "def\r\n",
        Row("1", "abc"),
-       testing::NoteLine("1 end mark (byte 1A hex) with data after it, at line 2",
-                         testing::EndMarkAdvice)},
-      {"tab, NUL and high bytes kept", "a\tb\0\xFF\x7F\r\n"_b, Row("1", "a\tb\0\xFF\x7F"_b)},
+       NoTime(1) + testing::NoteLine("1 end mark (byte 1A hex) with data after it, at line 2",
+                                     testing::EndMarkAdvice)},
+      {"tab, NUL and high bytes kept", "a\tb\0\xFF\x7F\r\n"_b, Row("1", "a\tb\0\xFF\x7F"_b),
+       NoTime(1)},
   };
   for (const InputCase& c : cases) {
     testing::RunResult result = RunVelta(c.input, {"-i", "-v"});
@@ -165,7 +175,8 @@ TEST(InputRulesE2eTest, ManyLinesOneGroup) {
 
 TEST(InputRulesE2eTest, BannerOnTheConsoleNeverOnStdout) {
   for (const auto& args : std::vector<std::vector<std::string>>{{}, {"-v"}, {"-s"}, {"-j"}}) {
-    testing::RunResult result = RunVelta("X\r\n", args);
+    testing::RunResult result =
+        RunVelta(testing::ActivityLine("X", "00:00:01.00", "0001", "0002", "0003") + "\r\n", args);
     EXPECT_EQ(result.console, BannerLine);
     EXPECT_EQ(result.out.find("VELTA"), std::string::npos);
     EXPECT_EQ(result.exitCode, 0);

@@ -25,25 +25,32 @@ std::string Fixture(const char* name) {
   return ReadFile(std::string(VELTA_SOURCE_DIR) + "/tests/driver/trap_logs/" + name);
 }
 
-// A line of exactly length bytes, its key padded with blanks to 12 bytes,
-// whose fields read as zero and whose count is 1 (columns 59-63 hold
-// "    1"); bytes after column 63 are 'x'.
-std::string LineOf(std::string_view key, std::size_t length) {
+// Columns 1-58 of a line of the key, padded with blanks to 12 bytes, whose
+// time and calls are zero in the digits a log writes them in.
+std::string ZeroFields(std::string_view key) {
   std::string line(key);
-  line.resize(12, ' ');
-  line.resize(58, '0');
-  line += "    1";
+  line.resize(31, ' ');
+  line += "00:00:00.00 0000 0000 0000 ";
+  return line;
+}
+
+// A line of exactly length bytes, ZeroFields and a count of 1 (columns 59-63
+// hold "    1"); bytes after column 63 are 'x'.
+std::string LineOf(std::string_view key, std::size_t length) {
+  std::string line = ZeroFields(key) + "    1";
   line.resize(length, 'x');
   return line;
 }
 
 // A line of 63 bytes with count text in columns 59-63.
 std::string CountLine(std::string_view key, std::string_view count) {
-  std::string line(key);
-  line.resize(12, ' ');
-  line.resize(58, '0');
-  line += count;
-  return line;
+  return ZeroFields(key) + std::string(count);
+}
+
+// The note on lines of a name alone, which hold no time: the cases of short
+// keys have it.
+std::string NoTime(std::uint64_t lines, std::uint64_t first = 1) {
+  return testing::TimeMisreadNote(lines, first);
 }
 
 // The short-layout line (-i -v) of a group of lines that carry no time.
@@ -66,20 +73,25 @@ std::vector<TrapCase> TrapCases() {
   const std::string iv[] = {"-i", "-v"};
   const std::vector<std::string> shortLayout(std::begin(iv), std::end(iv));
   return {
-      {"a clean log", "A\r\nB\r\nB\r\nC\r\n", shortLayout,
-       Row("1", "A") + Row("2", "B") + Row("1", "C"), ""},
+      {"a clean log",
+       LineOf("A", 63) + "\r\n" + LineOf("B", 63) + "\r\n" + LineOf("B", 63) + "\r\n" +
+           LineOf("C", 63) + "\r\n",
+       shortLayout, Row("1", "A           ") + Row("2", "B           ") + Row("1", "C           "),
+       ""},
       // (a) Keys compare as their padded 12-byte form: "A" is "A" CR, so
       // "A\x05" sorts below it and "A " above it.
       {"keys that fall", "B\r\nA\r\nC\r\nA\r\nA\x05\r\n", shortLayout,
        Row("1", "B") + Row("1", "A") + Row("1", "C") + Row("1", "A") + Row("1", "A\x05"),
        NoteLine("3 groups whose key sorts below the key before them, the first at line 2",
-                testing::UnsortedAdvice)},
+                testing::UnsortedAdvice) +
+           NoTime(5)},
       {"a short key before a longer one with a blank", "A\r\nA \r\nAB\r\n", shortLayout,
-       Row("1", "A") + Row("1", "A ") + Row("1", "AB"), ""},
+       Row("1", "A") + Row("1", "A ") + Row("1", "AB"), NoTime(3)},
       {"the same key apart again", "A\r\nB\r\nA\r\n", shortLayout,
        Row("1", "A") + Row("1", "B") + Row("1", "A"),
        NoteLine("1 group whose key sorts below the key before it, at line 3",
-                testing::UnsortedAdvice)},
+                testing::UnsortedAdvice) +
+           NoTime(3)},
       // (b) An LF right after a CR is part of the line end; every other one counts.
       {"LF line ends",
        Fixture("lf_line_ends.log"),
@@ -91,8 +103,9 @@ std::vector<TrapCase> TrapCases() {
       {"a lone LF in the second line only", "a\r\nb\nc\r\nc\nd\r\n", shortLayout,
        Row("1", "a") + Row("1", "b\nc") + Row("1", "c\nd"),
        NoteLine("2 LF bytes without a CR before them, the first at line 2",
-                testing::LineFeedAdvice)},
-      // (c) Only at the very start: the mark moves the first line's fields.
+                testing::LineFeedAdvice) +
+           NoTime(3)},
+      // (c) At the start of a line: the mark moves that line's fields.
       {"a byte-order mark",
        Fixture("byte_order_mark.log"),
        {"-v"},
@@ -101,9 +114,22 @@ std::vector<TrapCase> TrapCases() {
                 testing::UnsortedAdvice) +
            NoteLine("1 UTF-8 byte-order mark, at line 1", testing::ByteOrderMarkAdvice) +
            NoteLine("1 line with a run count that is not a number, at line 1",
-                    testing::RefusedCountAdvice)},
-      {"a byte-order mark after the start", "A\r\n\xEF\xBB\xBF\r\n", shortLayout,
-       Row("1", "A") + Row("1", "\xEF\xBB\xBF"), ""},
+                    testing::RefusedCountAdvice) +
+           testing::TimeMisreadNote(1, 1) + testing::CallsMisreadNote(1, 1)},
+      {"a byte-order mark at the start of a later line, as after cat of two logs",
+       LineOf("A", 63) + "\r\n\xEF\xBB\xBF" + LineOf("A", 63) + "\r\n" + LineOf("B", 63) +
+           "\r\n\xEF\xBB\xBF" + LineOf("C", 63) + "\r\n",
+       {"-v"},
+       "       0.0      0.00       0       0       0      1   A           \r\n"
+       "       0.0      0.00       0       0       0      1   B           \r\n",
+       NoteLine("1 group whose key sorts below the key before it, at line 3",
+                testing::UnsortedAdvice) +
+           NoteLine("2 UTF-8 byte-order marks, the first at line 2", testing::ByteOrderMarkAdvice) +
+           NoteLine("2 lines with a run count that is not a number, the first at line 2",
+                    testing::RefusedCountAdvice) +
+           testing::TimeMisreadNote(2, 2) + testing::CallsMisreadNote(2, 2)},
+      {"a byte-order mark inside a line", "A\xEF\xBB\xBF\r\n", shortLayout,
+       Row("1", "A\xEF\xBB\xBF"), NoTime(1)},
       // (d) A trailing blank or tab is refused; "0" and "2.5" are numbers.
       {"count text with blanks after it",
        Fixture("count_then_blanks.log"),
@@ -115,18 +141,41 @@ std::vector<TrapCase> TrapCases() {
       {"counts 0 and 2.5 are numbers",
        CountLine("A", "    0") + "\r\n" + CountLine("B", "  2.5") + "\r\n", shortLayout,
        Row("2", "B           "), ""},
+      // (i) A time or call count whose bytes are not the digits a log writes.
+      {"a blank for a digit of the hours, a blank among the calls",
+       "A            x                  0:00:10.00 0000 0000 0000\r\n"
+       "A            x                 00:00:10.00 01 1 0000 0000\r\n"
+       "A            x                 00-00-10,00 0000 0000 00g0\r\n",
+       {"-v"},
+       " -575970.0 -191990.00      86       0       0      3   A           \r\n",
+       testing::TimeMisreadNote(2, 1) + testing::CallsMisreadNote(2, 2)},
+      {"under -i the calls are not read, nor noted",
+       "A            x                 00:00:10.00 01 1 00G0 -001\r\n", shortLayout,
+       "      10.0     10.00      1   A           \r\n", ""},
+      {"lower-case hex digits are hex digits",
+       LineOf("a", 57) + "\r\n",
+       {"-v"},
+       "       0.0      0.00       0       0       0      1   a           \r\n",
+       ""},
       // Count columns of blanks only: no count at all, and a note of its own.
       {"a line of 59 bytes ending in a blank", std::string(LineOf("A", 58)) + " \r\n", shortLayout,
        "",
-       NoteLine("1 line whose run count columns 59-63 hold only blanks, at line 1",
-                testing::BlankCountAdvice)},
+       NoteLine(
+           "1 line whose run count, from column 59 to the line's end, is only blanks, at line 1",
+           testing::BlankCountAdvice)},
+      // Blanks in columns 59-63 and a digit after them: a count in the
+      // wrong columns, not one that is missing.
+      {"blanks in columns 59-63, then a digit", ZeroFields("A") + "     7\r\n", shortLayout, "",
+       NoteLine("1 line with a run count that is not a number, at line 1",
+                testing::RefusedCountAdvice)},
       {"lines padded with blanks, one with a count",
        LineOf("A", 57) + "   \r\n" + LineOf("B", 57) + std::string(23, ' ') + "\r\n" +
            CountLine("C", "    2") + "   \r\n" + CountLine("D", "  3  ") + "\r\n",
        shortLayout, Row("2", "C           "),
        NoteLine("1 line with a run count that is not a number, at line 4",
                 testing::RefusedCountAdvice) +
-           NoteLine("2 lines whose run count columns 59-63 hold only blanks, the first at line 1",
+           NoteLine("2 lines whose run count, from column 59 to the line's end, is only blanks, "
+                    "the first at line 1",
                     testing::BlankCountAdvice)},
       // (g) An empty line is a record of a nameless command; CR CR LF line
       // ends put one after every line.
@@ -134,32 +183,35 @@ std::vector<TrapCase> TrapCases() {
        Row("1", "A") + Row("1", "") + Row("1", "A"),
        NoteLine("1 group whose key sorts below the key before it, at line 2",
                 testing::UnsortedAdvice) +
-           NoteLine("1 empty line, at line 2", testing::EmptyLineAdvice)},
+           NoTime(2) + NoteLine("1 empty line, at line 2", testing::EmptyLineAdvice)},
       {"CR CR LF line ends", "A\r\r\nB\r\r\n", shortLayout,
        Row("1", "A") + Row("1", "") + Row("1", "B") + Row("1", ""),
        NoteLine("2 groups whose key sorts below the key before them, the first at line 2",
                 testing::UnsortedAdvice) +
-           NoteLine("2 empty lines, the first at line 2", testing::EmptyLineAdvice)},
+           NoTime(2) + NoteLine("2 empty lines, the first at line 2", testing::EmptyLineAdvice)},
       {"CR CR LF line ends under -u",
        "A\r\r\nB\r\r\n",
        {"-u", "-i", "-v"},
        Row("2", "") + Row("1", "A") + Row("1", "B"),
-       NoteLine("2 empty lines, the first at line 2", testing::EmptyLineAdvice)},
+       NoTime(2) + NoteLine("2 empty lines, the first at line 2", testing::EmptyLineAdvice)},
       {"a line of blanks is not empty", "A\r\n \r\n", shortLayout, Row("1", "A") + Row("1", " "),
        NoteLine("1 group whose key sorts below the key before it, at line 2",
-                testing::UnsortedAdvice)},
+                testing::UnsortedAdvice) +
+           NoTime(2)},
       // (h) The end of the data inside a line: the log is still being
       // written, and its last record lacks the end of its time.
       {"a last line cut in its time",
        std::string("T            12/14/91 09:51:40 00:00:04.00 0001 0001 0001\r\n") +
            "T            12/14/91 09:51:44 00:0",
        shortLayout, "       4.0      2.00      2   T           \r\n",
-       NoteLine("1 last line without a line end, at line 2", testing::NoLineEndAdvice)},
+       NoTime(1, 2) +
+           NoteLine("1 last line without a line end, at line 2", testing::NoLineEndAdvice)},
       {"one line of LF line ends without its last LF", "a\nb", shortLayout, Row("1", "a\nb"),
        NoteLine("1 LF byte without a CR before it, at line 1", testing::LineFeedAdvice) +
+           NoTime(1) +
            NoteLine("1 last line without a line end, at line 1", testing::NoLineEndAdvice)},
       {"a last line ended by the end mark", "A\r\nB\x1A", shortLayout,
-       Row("1", "A") + Row("1", "B"), ""},
+       Row("1", "A") + Row("1", "B"), NoTime(2)},
       // (e) 80 bytes are kept whole; past that a line is cut.
       {"lines of 80 and 81 bytes",
        LineOf("A", 80) + "\r\n" + LineOf("B", 81) + "\r\n" + LineOf("C", 200) + "\r\n", shortLayout,
@@ -176,19 +228,22 @@ std::vector<TrapCase> TrapCases() {
        "A\r\nab\x1A"
        "cd\r\n",
        shortLayout, Row("1", "A") + Row("1", "ab"),
-       NoteLine("1 end mark (byte 1A hex) with data after it, at line 2", testing::EndMarkAdvice)},
-      {"an end mark as the last byte", "A\r\n\x1A", shortLayout, Row("1", "A"), ""},
+       NoTime(2) + NoteLine("1 end mark (byte 1A hex) with data after it, at line 2",
+                            testing::EndMarkAdvice)},
+      {"an end mark as the last byte", "A\r\n\x1A", shortLayout, Row("1", "A"), NoTime(1)},
       // Past the first read of 10000 bytes: the file is read once more.
       {"an end mark as the last byte of the first read",
        std::string(9997, '\r') + "A\r\x1A" + "B\r\n", shortLayout, Row("9997", "") + Row("1", "A"),
-       NoteLine("9997 empty lines, the first at line 1", testing::EmptyLineAdvice) +
+       NoTime(1, 9998) +
+           NoteLine("9997 empty lines, the first at line 1", testing::EmptyLineAdvice) +
            NoteLine("1 end mark (byte 1A hex) with data after it, at line 9999",
                     testing::EndMarkAdvice)},
       {"an end mark first, data after it",
        "\x1A"
        "A\r\n",
        shortLayout, "",
-       NoteLine("1 end mark (byte 1A hex) with data after it, at line 1", testing::EndMarkAdvice)},
+       testing::EmptyInputNote + NoteLine("1 end mark (byte 1A hex) with data after it, at line 1",
+                                          testing::EndMarkAdvice)},
       // A run-time error: its words and then the notes follow its line on
       // standard output.
       {"a trap, then error 207",
@@ -198,7 +253,8 @@ std::vector<TrapCase> TrapCases() {
        "Runtime error 207 at 0000:0060.\r\n",
        std::string(testing::IntegerRangeWords) +
            NoteLine("1 group whose key sorts below the key before it, at line 2",
-                    testing::UnsortedAdvice),
+                    testing::UnsortedAdvice) +
+           testing::TimeMisreadNote(1, 1) + testing::CallsMisreadNote(1, 1),
        207},
       // -u reads on past a key's error, as a key that sorts before it may fail
       // first: every line it reads is counted for the notes, the lines of the
@@ -232,7 +288,7 @@ TEST(InputTrapsE2eTest, EachKindWritesOneNoteAfterTheReport) {
 
 // -c changes the exit code of a run that ends with a note, and nothing else:
 // the report and the console are those of the same run without it, and a run
-// that ends in a run-time error or after the usage text keeps its own code.
+// that ends in a run-time error keeps its own code.
 TEST(InputTrapsE2eTest, UnderCANoteFailsTheRunAndChangesNothingElse) {
   for (const TrapCase& c : TrapCases()) {
     for (std::size_t at : {std::size_t{0}, c.args.size()}) {
@@ -243,7 +299,10 @@ TEST(InputTrapsE2eTest, UnderCANoteFailsTheRunAndChangesNothingElse) {
       EXPECT_EQ(clean.out, plain.out) << c.what;
       EXPECT_EQ(clean.console, plain.console) << c.what;
       bool noted = !c.notes.empty() && c.exitCode == 0;
-      EXPECT_EQ(clean.exitCode, noted ? ExitNotClean : c.exitCode) << c.what << " at " << at;
+      int expected = noted ? ExitNotClean : c.exitCode;
+      // After the usage text no log was read: -c fails that too.
+      if (c.args[0] == "-q") expected = ExitOptionsNotUnderstood;
+      EXPECT_EQ(clean.exitCode, expected) << c.what << " at " << at;
     }
   }
 }
@@ -287,8 +346,9 @@ TEST(InputTrapsE2eTest, TrapsInsideABlockAreNotedAtTheirLines) {
   const std::string notesAfter100 =
       NoteLine("1 line with a run count that is not a number, at line 100",
                testing::RefusedCountAdvice) +
-      NoteLine("1 line whose run count columns 59-63 hold only blanks, at line 101",
-               testing::BlankCountAdvice);
+      NoteLine(
+          "1 line whose run count, from column 59 to the line's end, is only blanks, at line 101",
+          testing::BlankCountAdvice);
   const std::string lineFeed =
       NoteLine("1 LF byte without a CR before it, at line 301", testing::LineFeedAdvice);
   const std::string unsorted = NoteLine(
@@ -319,6 +379,7 @@ TEST(InputTrapsE2eTest, ManyPlacesMakeOneNote) {
                          testing::LineFeedAdvice) +
                 NoteLine("1 line with a run count that is not a number, at line 1",
                          testing::RefusedCountAdvice) +
+                testing::TimeMisreadNote(1, 1) +
                 NoteLine("1 line longer than 80 bytes, at line 1", testing::LongLineAdvice));
   EXPECT_EQ(result.exitCode, 0);
 }

@@ -20,6 +20,8 @@
 
 #include "support/child_run.h"
 #include "support/group_rows.h"
+#include "support/run_binary.h"
+#include "support/trap_notes.h"
 
 namespace velta {
 namespace {
@@ -85,9 +87,9 @@ struct OnUnreadPipe {
 // before it writes, after the group being written. Either way the output is
 // whole lines of the report, and not all of them.
 TEST(InterruptE2eTest, OneInterruptLetsTheBlockOutAndEndsAtALineEnd) {
-  const std::string sorted = testing::DistinctGroups(20000);  // 820000 bytes of report
+  const std::string sorted = testing::DistinctGroups(20000);  // 880000 bytes of report
   std::string reversed;
-  for (int i = 19999; i >= 0; --i) reversed += "CMD" + std::to_string(100000 + i) + "\r\n";
+  for (int i = 19999; i >= 0; --i) reversed += testing::GroupLine(i);
   const std::string full = testing::RunVelta(sorted, {"-v", "-i"}).out;
   struct Case {
     const char* what;
@@ -122,7 +124,7 @@ TEST(InterruptE2eTest, ASecondInterruptGivesUpOnAStuckWrite) {
 }
 
 TEST(InterruptE2eTest, AnInterruptWhileTheLastWriteOutWaitsEndsWith255) {
-  // 4920 bytes of report: less than one block, so the end's write-out is the
+  // 5280 bytes of report: less than one block, so the end's write-out is the
   // only one, and more than the pipe holds, so it waits.
   const std::string input = testing::DistinctGroups(120);
   OnUnreadPipe run(input);
@@ -250,7 +252,10 @@ TEST(InterruptE2eTest, ACtrlCThatTheCallerIgnoresStaysIgnored) {
     const char* what = ignored ? "ignored" : "not ignored";
     EXPECT_EQ(result.exitCode, ignored ? 0 : 255) << what;
     EXPECT_EQ(result.out, ignored ? "       0.0      0.00      1   A\r\n" : "") << what;
-    EXPECT_EQ(result.console, testing::BannerLine) << what;
+    // A Ctrl-C ends the run without notes; the line of a name alone has one.
+    EXPECT_EQ(result.console,
+              testing::BannerLine + (ignored ? testing::TimeMisreadNote(1, 1) : ""))
+        << what;
   }
 }
 

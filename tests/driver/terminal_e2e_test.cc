@@ -13,6 +13,7 @@
 
 #include "support/child_run.h"
 #include "support/run_binary.h"
+#include "support/trap_notes.h"
 
 namespace velta {
 namespace {
@@ -86,7 +87,9 @@ TEST(TerminalE2eTest, TheReportShowsEachLineAsItEnds) {
   EXPECT_EQ(child.Wait(), 0);
   EXPECT_EQ(shown + terminal.Shown(), Row("A") + Row("B"));
   close(input[0]);
-  EXPECT_EQ(testing::ReadAllAndClose(setup.console), testing::BannerLine);
+  // Lines of a name alone have no time: a note says so.
+  EXPECT_EQ(testing::ReadAllAndClose(setup.console),
+            testing::BannerLine + testing::TimeMisreadNote(2, 1));
 }
 
 // The state letter of a process: S while it waits in a read request.

@@ -18,6 +18,7 @@
 #include "support/error_words.h"
 #include "support/own_lines.h"
 #include "support/run_binary.h"
+#include "support/trap_notes.h"
 
 namespace velta {
 namespace {
@@ -465,7 +466,9 @@ TEST(UnsortedE2eTest, TheKeyTableHoldsExactlyItsCapacity) {
   RunResult past = RunVelta(full, {"-u", "-i"});
   std::string headings = RunVelta("", {"-i"}).out;
   EXPECT_EQ(past.out, headings + "Runtime error 230 at 0000:0070.\r\n");
-  EXPECT_EQ(past.console, testing::BannerLine + std::string(testing::TooManyKeysWords));
+  // Its lines of a name alone have no time: noted up to the line that failed.
+  EXPECT_EQ(past.console, testing::BannerLine + std::string(testing::TooManyKeysWords) +
+                              testing::TimeMisreadNote(capacity, 1));
   EXPECT_EQ(past.exitCode, 230);
 }
 

@@ -1,14 +1,17 @@
-// DecodeFields takes short cuts (a table of hex pair values, integer whole
-// seconds, a table of hundredths, a plain reading of digit-only counts, a
-// padded copy of a short line). Here it is held to the fields' rules as
-// ElapsedSeconds, HexWord and RecordCount write them out, over every byte pair
-// in each place and over every short count text of a rich alphabet.
+// DecodeFields takes short cuts (tables of digit pairs that also tell a pair
+// of other bytes, a table of hex pair values, integer whole seconds, a table
+// of hundredths, a plain reading of digit-only counts, a padded copy of a
+// short line). Here it is held to the fields' rules as ElapsedSeconds,
+// HexWord and RecordCount write them out, and to what a digit and a hex digit
+// are, over every byte pair in each place, every byte in each separator's
+// place, and every short count text of a rich alphabet.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <random>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "number/number_text.h"
 #include "records/record_fields.h"
@@ -19,6 +22,11 @@ namespace velta {
 namespace {
 
 RecordFields Decoded(std::string_view line) { return DecodeFields(line, true); }
+
+bool IsDigit(int byte) { return byte >= '0' && byte <= '9'; }
+bool IsHexDigit(int byte) {
+  return IsDigit(byte) || (byte >= 'A' && byte <= 'F') || (byte >= 'a' && byte <= 'f');
+}
 
 std::string BaseLine() {
   return testing::ActivityLine("NAME", "01:02:03.45", "1F3A", "0010", "00ff");
@@ -33,6 +41,11 @@ TEST(RecordFieldsPathsTest, HexWordsOfEveryPairInEachPlace) {
           line[column - 1] = static_cast<char>(a);
           line[column] = static_cast<char>(b);
           RecordFields fields = Decoded(line);
+          const bool misread = !IsHexDigit(a) || !IsHexDigit(b);
+          ASSERT_EQ(fields.callsMisread, misread) << a << " " << b;
+          ASSERT_EQ(CallsMisread(line), misread) << a << " " << b;
+          ASSERT_FALSE(fields.timeMisread) << a << " " << b;
+          ASSERT_FALSE(DecodeFields(line, false).callsMisread) << a << " " << b;
           ASSERT_EQ(fields.reads.value(), HexWord(line, ReadsColumn).value()) << a << " " << b;
           ASSERT_EQ(fields.writes.value(), HexWord(line, WritesColumn).value()) << a << " " << b;
           ASSERT_EQ(fields.misc.value(), HexWord(line, MiscColumn).value()) << a << " " << b;
@@ -52,10 +65,33 @@ TEST(RecordFieldsPathsTest, ElapsedSecondsOfEveryPairInEachPlace) {
         for (int b = 0; b < 256; ++b) {
           line[column - 1] = static_cast<char>(a);
           line[column] = static_cast<char>(b);
-          ASSERT_EQ(Decoded(line).time.value(), ElapsedSeconds(line).value())
+          RecordFields fields = Decoded(line);
+          ASSERT_EQ(fields.time.value(), ElapsedSeconds(line).value())
               << time << ", column " << column << ": " << a << " " << b;
+          const bool misread = !IsDigit(a) || !IsDigit(b);
+          ASSERT_EQ(fields.timeMisread, misread) << column << ": " << a << " " << b;
+          ASSERT_EQ(DecodeFields(line, false).timeMisread, misread) << column << ": " << a;
+          ASSERT_EQ(TimeMisread(line), misread) << column << ": " << a << " " << b;
+          ASSERT_FALSE(fields.callsMisread) << column << ": " << a << " " << b;
         }
       }
+    }
+  }
+}
+
+// The separators are not read for the value, but any byte other than ':' in
+// columns 34 and 37 or '.' in column 40 tells that the time is misread.
+TEST(RecordFieldsPathsTest, EveryByteInEachSeparatorsPlace) {
+  const std::pair<std::size_t, char> separators[] = {
+      {MinutesColumn - 1, ':'}, {SecondsColumn - 1, ':'}, {HundredthsColumn - 1, '.'}};
+  for (auto [column, separator] : separators) {
+    std::string line = BaseLine();
+    for (int byte = 0; byte < 256; ++byte) {
+      line[column - 1] = static_cast<char>(byte);
+      RecordFields fields = Decoded(line);
+      ASSERT_EQ(fields.timeMisread, byte != separator) << column << ": " << byte;
+      ASSERT_EQ(fields.time.value(), ElapsedSeconds(line).value()) << column << ": " << byte;
+      ASSERT_FALSE(fields.callsMisread) << column << ": " << byte;
     }
   }
 }
@@ -77,6 +113,8 @@ TEST(RecordFieldsPathsTest, RandomLinesOfEveryLengthDecodeAsTheRulesSay) {
     ASSERT_EQ(fields.reads.value(), HexWord(line, ReadsColumn).value()) << line;
     ASSERT_EQ(fields.writes.value(), HexWord(line, WritesColumn).value()) << line;
     ASSERT_EQ(fields.misc.value(), HexWord(line, MiscColumn).value()) << line;
+    ASSERT_EQ(fields.timeMisread, TimeMisread(line)) << line;
+    ASSERT_EQ(fields.callsMisread, CallsMisread(line)) << line;
   }
 }
 

@@ -217,5 +217,52 @@ TEST(RecordFieldsTest, DecodeFieldsReadsEveryFieldOfALineOfAnyLength) {
   }
 }
 
+struct MisreadCase {
+  std::string line;
+  bool time;
+  bool calls;
+};
+
+// What a log writes: hh:mm:ss.cc in digits and four hex digits a count, in
+// either case; anything else there, or a line too short to hold the field,
+// is misread. An empty line is a trap of its own, not this one.
+TEST(RecordFieldsTest, TimeAndCallsMisreadTellWhatALogDoesNotWrite) {
+  const std::string good = testing::ActivityLine("A", "01:02:03.45", "1F3A", "0010", "00ff");
+  auto with = [&good](std::size_t column, std::string_view bytes) {
+    std::string line = good;
+    return PutAt(line, column, bytes);
+  };
+  const MisreadCase cases[] = {
+      {good, false, false},
+      {good + "    7", false, false},
+      {with(TimeColumn, "99:99:99.99"), false, false},
+      {with(TimeColumn, " 0:00:10.00"), true, false},
+      {with(TimeColumn, "00-00-10,00"), true, false},
+      {with(TimeColumn, "00:00:1A.00"), true, false},
+      {with(TimeColumn, std::string("00:00:10.0\0", 11)), true, false},
+      {with(ReadsColumn, "01 1"), false, true},
+      {with(WritesColumn, "abcd"), false, false},
+      {with(MiscColumn, "000G"), false, true},
+      {with(MiscColumn, "000:"), false, true},
+      {with(ReadsColumn - 1, "x"), false, false},  // the blanks between are not read
+      {good.substr(0, 56), false, true},
+      {good.substr(0, 42), false, true},
+      {good.substr(0, 41), true, true},
+      {"ASM", true, true},
+      {"", false, false},
+  };
+  for (const MisreadCase& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.line.size() << " bytes: \"" << c.line << '"');
+    EXPECT_EQ(TimeMisread(c.line), c.time);
+    EXPECT_EQ(CallsMisread(c.line), c.calls);
+    RecordFields fields = DecodeFields(c.line, true);
+    EXPECT_EQ(fields.timeMisread, c.time);
+    EXPECT_EQ(fields.callsMisread, c.calls);
+    RecordFields wellFormed;
+    EXPECT_EQ(DecodeWellFormedFields(c.line, true, wellFormed),
+              c.line.size() >= FixedFieldsEnd && !c.time && !c.calls);
+  }
+}
+
 }  // namespace
 }  // namespace velta

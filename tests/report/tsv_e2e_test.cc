@@ -7,6 +7,7 @@
 
 #include "support/error_words.h"
 #include "support/run_binary.h"
+#include "support/trap_notes.h"
 
 namespace velta {
 namespace {
@@ -80,7 +81,7 @@ TEST(TsvE2eTest, ARunTimeErrorFollowsTheRowsWritten) {
 TEST(TsvE2eTest, AnEmptyLogHasTheHeaderRowAlone) {
   RunResult run = RunVelta("", {"-t", "-i"});
   EXPECT_EQ(run.out, "total_time\tavg_time\truns\tcommand\n");
-  EXPECT_EQ(run.console, testing::BannerLine);
+  EXPECT_EQ(run.console, testing::BannerLine + testing::EmptyInputNote);
   EXPECT_EQ(run.exitCode, 0);
 }
 

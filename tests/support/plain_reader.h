@@ -33,12 +33,13 @@ class PlainReader {
   PlainReading ReadAll() {
     PlainReading reading;
     while (!AtEnd()) reading.lines.push_back(ReadLine(reading.traps));
+    if (reading.lines.empty()) reading.traps.Note(TrapKind::EmptyInput, 1);
     return reading;
   }
 
  private:
   std::string ReadLine(InputTraps& traps) {
-    bool first = traps.CountLine();
+    traps.CountLine();
     std::string text;
     std::uint64_t lineFeeds = 0;
     bool cut = false;
@@ -63,7 +64,7 @@ class PlainReader {
     }
     if (lineFeeds != 0) traps.NoteHere(TrapKind::LineFeedAlone, lineFeeds);
     if (cut) traps.NoteHere(TrapKind::LongLine);
-    if (first && text.starts_with("\xEF\xBB\xBF")) traps.NoteHere(TrapKind::ByteOrderMark);
+    if (text.starts_with("\xEF\xBB\xBF")) traps.NoteHere(TrapKind::ByteOrderMark);
     if (endedByCr && bytes == 0) traps.NoteHere(TrapKind::EmptyLine);
     bool dataEnd = at_ == data_.size() && !endedByCr;
     if (dataEnd && bytes != 0 && data_.back() != LineFeed) traps.NoteHere(TrapKind::NoLineEnd);

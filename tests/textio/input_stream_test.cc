@@ -89,14 +89,13 @@ struct TrapsCase {
   TrapTally expected;
 };
 
-// The traps of ReadAllLines' reading: counted the same wherever a read
+// The traps of a reading as the driver's: counted the same wherever a read
 // request ends, in the quick path of a line as across buffers.
 TrapTally TallyAfterReading(const std::string& bytes, std::size_t bufferSize, TrapKind kind) {
   testing::FileStream file(bytes, bufferSize);
   InputStream& stream = file.stream;
   char text[80];
-  do stream.ReadLine(text, 80);
-  while (!stream.AtEnd());
+  while (!stream.AtEnd()) stream.ReadLine(text, 80);
   return stream.Traps().Tally(kind);
 }
 
@@ -106,8 +105,18 @@ TEST(InputStreamTest, TrapsAreCountedWhateverTheBufferSize) {
       {line + line, TrapKind::LineFeedAlone, {0, 0}},
       {line + "b\nc\n\r\n" + line + "\n\n", TrapKind::LineFeedAlone, {4, 2}},
       {"\xEF\xBB\xBF" + line, TrapKind::ByteOrderMark, {1, 1}},
-      {line + "\xEF\xBB\xBF" + line, TrapKind::ByteOrderMark, {0, 0}},
+      // At the start of any line, as where files saved by an editor were joined.
+      {line + "\xEF\xBB\xBF" + line, TrapKind::ByteOrderMark, {1, 2}},
+      {line + "\xEF\xBB\xBF" + line + line + "\xEF\xBB\xBF\r\n", TrapKind::ByteOrderMark, {2, 2}},
+      {"\xEF\xBB\xBF\xEF\xBB\xBF" + line, TrapKind::ByteOrderMark, {1, 1}},
       {"\xEF\xBB" + line, TrapKind::ByteOrderMark, {0, 0}},
+      {"a\xEF\xBB\xBF" + line + "\xEF" + line, TrapKind::ByteOrderMark, {0, 0}},
+      // No line at all: no byte, or an end mark first.
+      {"", TrapKind::EmptyInput, {1, 1}},
+      {"\x1A", TrapKind::EmptyInput, {1, 1}},
+      {"\x1A" + line, TrapKind::EmptyInput, {1, 1}},
+      {"\r\n", TrapKind::EmptyInput, {0, 0}},
+      {"a", TrapKind::EmptyInput, {0, 0}},
       {line + std::string(80, 'x') + "\r\n" + std::string(81, 'y') + "\r\n" + std::string(500, 'z'),
        TrapKind::LongLine,
        {2, 3}},

@@ -36,9 +36,7 @@ TEST(InputTrapsTest, TheLargestCountsAreWrittenWhole) {
 TEST(InputTrapsTest, TheFirstLineStaysAndPlacesStopAtTheLargest) {
   InputTraps traps;
   EXPECT_EQ(traps.Lines(), 0u);
-  EXPECT_TRUE(traps.CountLine());
-  EXPECT_FALSE(traps.CountLine());
-  EXPECT_FALSE(traps.CountLine());
+  for (int i = 0; i < 3; ++i) traps.CountLine();
   EXPECT_EQ(traps.Lines(), 3u);
   EXPECT_EQ(traps.NextLine(), 4u);
   traps.NoteHere(TrapKind::RefusedCount);
@@ -63,7 +61,8 @@ TEST(InputTrapsTest, LinesCountedAtOnceStopAtTheLargest) {
   EXPECT_EQ(traps.Lines(), InputTraps::LargestCount);
   traps.CountLines(5);
   EXPECT_EQ(traps.Lines(), InputTraps::LargestCount);
-  EXPECT_FALSE(traps.CountLine());
+  traps.CountLine();
+  EXPECT_EQ(traps.Lines(), InputTraps::LargestCount);
   EXPECT_EQ(traps.NextLine(), InputTraps::LargestCount);
 }
 

@@ -187,11 +187,12 @@ std::size_t PlainStop(const std::string& bytes, std::size_t from, std::size_t en
   return std::min(stop, end);
 }
 
-// The marks of a block, plainly.
+// The marks of a block, plainly: every control byte and every byte above 7F.
 std::vector<std::uint64_t> PlainMarks(const std::string& bytes) {
   std::vector<std::uint64_t> words(bytes.size() / 64 + 1);
   for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if ((static_cast<unsigned char>(bytes[i]) & 0xE8) == 0x08) words[i / 64] |= 1ull << (i % 64);
+    unsigned char byte = static_cast<unsigned char>(bytes[i]);
+    if (byte < 0x20 || byte >= 0x80) words[i / 64] |= 1ull << (i % 64);
   }
   return words;
 }
