@@ -174,17 +174,22 @@ bool InputStream::ReadPipeToEnd() {
   char scratch[4096];
   bool any = false;
   for (;;) {
-    if (InterruptStops(InterruptPoint::Read)) {
-      pendingIoError = InterruptPending;
-      return any;
-    }
-    Transfer got = requestSeam.read(handle_, scratch, sizeof scratch);
+    Transfer got;
+    if (!InterruptStops(InterruptPoint::Read))
+      got = requestSeam.read(handle_, scratch, sizeof scratch);
     if (got.bytes > 0) {
       any = true;
       continue;
     }
-    if (got.error == RequestInterrupted) continue;
-    if (got.error != 0) pendingIoError = got.error;
+    // As in ReadBlock: a Ctrl-C while the request waited counts, whatever it
+    // brought.
+    if (InterruptStops(InterruptPoint::Read)) {
+      pendingIoError = InterruptPending;
+    } else if (got.error == RequestInterrupted) {
+      continue;
+    } else if (got.error != 0) {
+      pendingIoError = got.error;
+    }
     return any;
   }
 }

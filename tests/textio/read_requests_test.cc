@@ -79,12 +79,14 @@ struct Outcome {
 
 // The driver's loop: a first line, then lines while not at the end, each
 // step checked for what it left pending.
-Outcome ReadThrough(HandleKind kind, std::vector<Reply> script, std::size_t bufferSize) {
+Outcome ReadThrough(HandleKind kind, std::vector<Reply> script, std::size_t bufferSize,
+                    bool readOn) {
   played = PlayedHandle{kind, std::move(script), 0};
   ResetStreamsForTesting();
   ScopedRequestSeam seam({.kindOf = PlayedKind, .read = PlayedRequest});
   InputStream stream;
   stream.Attach(0);
+  if (readOn) stream.ReadOnAfterEndMark();
   std::vector<char> storage(bufferSize);
   stream.UseBuffer(storage.data(), storage.size());
   Outcome outcome;
@@ -112,13 +114,15 @@ struct ReadCase {
   int pending;
   std::size_t requests;
   std::uint64_t afterEndMark = 0;  // the line the trap is noted at, 0 for none
+  bool readOn = false;             // ReadOnAfterEndMark, as -c asks
 };
 
 // An error number of the system.
 constexpr int SomeError = 5;
 
 TEST(ReadRequestsTest, EachAnswerOfTheHandleGivesTheLinesAndThePendingStateItMust) {
-  const HandleKind Pipe = HandleKind::Other, File = HandleKind::File;
+  const HandleKind Pipe = HandleKind::Other, File = HandleKind::File,
+                   Terminal = HandleKind::Terminal, Device = HandleKind::Device;
   const ReadCase cases[] = {
       {"whole lines in one read", Pipe, 64, {Brings("ab\r\ncd\r\n")}, {"ab", "cd"}, 0, 2},
       {"no data at all, asked again by AtEnd", Pipe, 64, {End}, {""}, 0, 2},
@@ -226,9 +230,95 @@ TEST(ReadRequestsTest, EachAnswerOfTheHandleGivesTheLinesAndThePendingStateItMus
        {"A"},
        0,
        2},
+      // Asked to, the stream reads a pipe on after an end mark to the end of
+      // its data, also when data after the mark came with it; never a
+      // terminal or another device.
+      {"read on: a pipe's data after the mark comes later",
+       Pipe,
+       64,
+       {Brings("A\r\n\x1A"), Brings("B"), Brings("C\r\n")},
+       {"A"},
+       0,
+       4,
+       2,
+       true},
+      {"read on: a pipe that ends after the mark",
+       Pipe,
+       64,
+       {Brings("A\r\n\x1A"), End},
+       {"A"},
+       0,
+       2,
+       0,
+       true},
+      {"read on: data after the mark in the block and in the pipe",
+       Pipe,
+       64,
+       {Brings("A\r\n\x1A"
+               "B"),
+        Brings("C")},
+       {"A"},
+       0,
+       3,
+       2,
+       true},
+      {"read on: a signal cuts a request short",
+       Pipe,
+       64,
+       {Brings("A\r\n\x1A"), Interrupted, Brings("B")},
+       {"A"},
+       0,
+       4,
+       2,
+       true},
+      {"read on: a failed read is an error of the input",
+       Pipe,
+       64,
+       {Brings("A\r\n\x1A"), Fails(SomeError)},
+       {"A"},
+       SomeError,
+       2,
+       0,
+       true},
+      {"read on: a Ctrl-C while it waits",
+       Pipe,
+       64,
+       {Brings("A\r\n\x1A"), CtrlC("")},
+       {"A"},
+       InterruptPending,
+       2,
+       0,
+       true},
+      {"read on: a terminal is not read on",
+       Terminal,
+       64,
+       {Brings("A\r\n\x1A"), Brings("B")},
+       {"A"},
+       0,
+       1,
+       0,
+       true},
+      {"read on: nor another device",
+       Device,
+       64,
+       {Brings("A\r\n\x1A"), Brings("B")},
+       {"A"},
+       0,
+       1,
+       0,
+       true},
+      {"read on: a file is asked for one byte as ever",
+       File,
+       64,
+       {Brings("A\r\n\x1A"), Brings("B"), Brings("C")},
+       {"A"},
+       0,
+       2,
+       2,
+       true},
   };
   for (const ReadCase& c : cases) {
-    Outcome outcome = ReadThrough(c.kind, c.script, c.bufferSize);
+    Outcome outcome = ReadThrough(c.kind, c.script, c.bufferSize, c.readOn);
     EXPECT_EQ(outcome.lines, c.lines) << c.what;
     EXPECT_EQ(outcome.pending, c.pending) << c.what;
     EXPECT_EQ(outcome.requests, c.requests) << c.what;
