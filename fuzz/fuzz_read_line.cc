@@ -10,8 +10,9 @@
 //   the rest    the bytes on the stream's handle, a memory file
 //
 // Properties: the same lines as the plain reading, the same line count and
-// the same tallies (count and first line) of LFs alone, a byte-order mark and
-// long lines, read line by line and again the driver's way, where a loop of
+// the same tallies (count and first line) of an input of no line, LFs alone,
+// byte-order marks at the start of lines, long lines, empty lines and a last
+// line without a line end, read line by line and again the driver's way, where a loop of
 // its own takes the lines a block holds in place; no error pending; every
 // scan this build and CPU have marks the bytes as the plain marks do; the
 // look ahead of -u (KeysAhead), a step of it after every line, reads no byte
@@ -119,8 +120,8 @@ void CheckLines(std::string_view data, std::size_t bufferSize, std::size_t capac
   if (velta::pendingIoError != 0) Fail("an error is pending");
   if (n != expected.lines.size()) Fail("the number of lines differs");
   if (stream.Traps().Lines() != expected.traps.Lines()) Fail("the line count differs");
-  for (TrapKind kind : {TrapKind::LineFeedAlone, TrapKind::ByteOrderMark, TrapKind::LongLine,
-                        TrapKind::EmptyLine, TrapKind::NoLineEnd}) {
+  for (TrapKind kind : {TrapKind::EmptyInput, TrapKind::LineFeedAlone, TrapKind::ByteOrderMark,
+                        TrapKind::LongLine, TrapKind::EmptyLine, TrapKind::NoLineEnd}) {
     const velta::TrapTally& got = stream.Traps().Tally(kind);
     const velta::TrapTally& want = expected.traps.Tally(kind);
     if (got.places != want.places || got.firstLine != want.firstLine) Fail("a trap tally differs");

@@ -17,8 +17,11 @@
 // program can give, and leave standard output as whole report lines followed
 // by at most the run-time error line, and the console as the banner followed
 // by the usage text or by notes on the input's traps. The note on data after
-// an end mark is the one that may differ: a socket cannot tell without waiting
-// what a file tells at once. The input also runs under -u, which must give
+// an end mark is the one that may differ without -c: a socket cannot tell
+// without waiting what a file tells at once; under -c the socket is read to
+// its end and the two runs agree in every byte and the exit code. After a bad
+// option the exit code is 224 when some parameter is -c, else 0. The input
+// also runs under -u, which must give
 // what the same options give on its own lines sorted stably by key, and give
 // it again with every line taken the way of many keys (unsortedPlainKeys 0),
 // from the file and through short reads; and with
@@ -231,15 +234,18 @@ bool IsWholeRows(std::string_view text) {
 // The exit code as a run without -c gives it.
 int WithoutNotClean(int exitCode) { return exitCode == velta::ExitNotClean ? 0 : exitCode; }
 
-// lineEnd: what ends each line of the report, LF for the rows of -t.
-void CheckOutcome(const RunOutcome& outcome, std::string_view input, std::string_view lineEnd) {
+// lineEnd: what ends each line of the report, LF for the rows of -t;
+// checkAsked: some parameter is -c.
+void CheckOutcome(const RunOutcome& outcome, std::string_view input, std::string_view lineEnd,
+                  bool checkAsked) {
   const int code = outcome.exitCode;
   // Output to a memory file cannot fail; only the report's arithmetic can stop
   // a run (200 cannot happen: a group of zero runs is never divided), and
   // under -c a log with a note ends a whole report with ExitNotClean.
   const bool notClean = code == velta::ExitNotClean;
-  Check(code == 0 || code == 205 || code == 207 || code == 215 || notClean, "unexpected exit code",
-        outcome);
+  Check(code == 0 || code == 205 || code == 207 || code == 215 || notClean ||
+            code == velta::ExitOptionsNotUnderstood,
+        "unexpected exit code", outcome);
   Check(outcome.console.substr(0, BannerLine.size()) == BannerLine, "no banner first", outcome);
 
   std::string_view console = std::string_view(outcome.console).substr(BannerLine.size());
@@ -250,7 +256,9 @@ void CheckOutcome(const RunOutcome& outcome, std::string_view input, std::string
   } else if (!console.empty()) {
     Check(console.substr(0, UsageStart.size()) == UsageStart && EndsWith(console, UsageEnd),
           "console holds more than the banner and the usage text", outcome);
-    Check(code == 0 && outcome.out.empty(), "a bad option wrote a report", outcome);
+    Check(outcome.out.empty(), "a bad option wrote a report", outcome);
+    Check(code == (checkAsked ? velta::ExitOptionsNotUnderstood : 0),
+          "a bad option's exit code is not that of its -c", outcome);
     return;
   }
 
@@ -380,7 +388,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Refill(inputFile, input);
   RunOutcome whole = RunProgram(inputFile, outputFile, argv);
   velta::OptionsResult read = velta::ReadOptions(static_cast<int>(argv.size()) - 1, argv.data());
-  CheckOutcome(whole, input, read.options.tabSeparated ? "\n" : "\r\n");
+  CheckOutcome(whole, input, read.options.tabSeparated ? "\n" : "\r\n", read.checkAsked);
   if (!read.badOption) {
     const bool noted = whole.console.size() > BannerLine.size();
     const bool clean = whole.exitCode == 0 || whole.exitCode == velta::ExitNotClean;
@@ -398,6 +406,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(chunked.console.find(EndMarkNoteStart) == std::string::npos ||
             whole.console.find(EndMarkNoteStart) != std::string::npos,
         "a socket tells of data after an end mark that a file does not", chunked);
+  Check(!read.options.failOnTraps ||
+            (chunked.exitCode == whole.exitCode && chunked.console == whole.console),
+        "under -c short reads change the exit code or the console", chunked);
 
   // -u on the same bytes against the run on the reordered lines.
   std::vector<const char*> unsortedArgv = argv;
@@ -433,6 +444,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             aheadChunked.out == unsorted.out &&
             WithoutEndMarkNote(aheadChunked.console) == WithoutEndMarkNote(unsorted.console),
         "-u of many keys through short reads differs from -u of few", aheadChunked);
+  Check(!read.options.failOnTraps || (aheadChunked.exitCode == unsorted.exitCode &&
+                                      aheadChunked.console == unsorted.console),
+        "under -c, -u of many keys through short reads differs from -u of few", aheadChunked);
 
   CheckTabSeparated(argv, input, whole);
 

@@ -35,12 +35,13 @@ extern const std::array<std::uint8_t, 65536> hexValueOfPair;
 // of the fields or-ed together tells whether every pair was of digits.
 inline constexpr std::uint32_t FieldValuesBelow = 1u << 19;
 inline constexpr std::uint32_t NotAField = 1u << 20;
+using PairTable = std::array<std::uint32_t, 65536>;
 struct WellFormedPairs {
-  std::array<std::uint32_t, 65536> hours;
-  std::array<std::uint32_t, 65536> minutes;
-  std::array<std::uint32_t, 65536> digits;
-  std::array<std::uint32_t, 65536> hexHigh;
-  std::array<std::uint32_t, 65536> hexLow;
+  PairTable hours;
+  PairTable minutes;
+  PairTable digits;
+  PairTable hexHigh;
+  PairTable hexLow;
 };
 extern const WellFormedPairs wellFormedPairs;
 
@@ -92,7 +93,7 @@ class FixedFields {
     return index;
   }
   int HexByte(std::size_t column) const { return hexValueOfPair[PairIndex(column)]; }
-  std::uint32_t PairOf(const std::array<std::uint32_t, 65536>& table, std::size_t column) const {
+  std::uint32_t PairOf(const PairTable& table, std::size_t column) const {
     return table[PairIndex(column)];
   }
   std::uint32_t HexWordOfDigits(std::size_t column) const {

@@ -112,13 +112,15 @@ namespace {
 // A table indexed as hexValueOfPair: valueOf(first, second) where both bytes
 // pass isDigit, NotAField elsewhere.
 template <class IsDigitOf, class ValueOf>
-constexpr std::array<std::uint32_t, 65536> PairTable(IsDigitOf isDigit, ValueOf valueOf) {
+constexpr PairTable MakePairTable(IsDigitOf isDigit, ValueOf valueOf) {
   constexpr bool Little = std::endian::native == std::endian::little;
-  std::array<std::uint32_t, 65536> values{};
+  PairTable values{};
+  for (std::uint32_t& value : values) value = NotAField;
   for (int first = 0; first < 256; ++first) {
+    if (!isDigit(first)) continue;
     for (int second = 0; second < 256; ++second) {
-      values[Little ? first + 256 * second : 256 * first + second] =
-          isDigit(first) && isDigit(second) ? valueOf(first, second) : NotAField;
+      if (isDigit(second))
+        values[Little ? first + 256 * second : 256 * first + second] = valueOf(first, second);
     }
   }
   return values;
@@ -131,15 +133,21 @@ constexpr std::uint32_t HexPair(int first, int second) {
   return static_cast<std::uint32_t>(HexDigitOf(first) * 16 + HexDigitOf(second));
 }
 
+// Each table is made in a constant expression of its own: made together,
+// they take clang past its limit of steps for one.
+constexpr PairTable HoursOfPair =
+    MakePairTable(IsDigit, [](int a, int b) { return DecimalPair(a, b) * 3600; });
+constexpr PairTable MinutesOfPair =
+    MakePairTable(IsDigit, [](int a, int b) { return DecimalPair(a, b) * 60; });
+constexpr PairTable DigitsOfPair = MakePairTable(IsDigit, DecimalPair);
+constexpr PairTable HexHighOfPair =
+    MakePairTable(IsHexDigit, [](int a, int b) { return HexPair(a, b) << 8; });
+constexpr PairTable HexLowOfPair = MakePairTable(IsHexDigit, HexPair);
+
 }  // namespace
 
-constinit const WellFormedPairs wellFormedPairs = {
-    PairTable(IsDigit, [](int a, int b) { return DecimalPair(a, b) * 3600; }),
-    PairTable(IsDigit, [](int a, int b) { return DecimalPair(a, b) * 60; }),
-    PairTable(IsDigit, DecimalPair),
-    PairTable(IsHexDigit, [](int a, int b) { return HexPair(a, b) << 8; }),
-    PairTable(IsHexDigit, HexPair),
-};
+constinit const WellFormedPairs wellFormedPairs = {HoursOfPair, MinutesOfPair, DigitsOfPair,
+                                                   HexHighOfPair, HexLowOfPair};
 static_assert(99 * 3600 + 99 * 60 + 99 < FieldValuesBelow && 0xFFFF < FieldValuesBelow);
 static_assert(3 * NotAField + FieldValuesBelow < (std::uint64_t{1} << 32));
 
