@@ -11,10 +11,13 @@ namespace {
 
 constexpr char FieldSeparator = '\t';
 
-// The escape for a byte that would end a field or a row, or the escape
-// character itself; 0 for a byte written as it is.
+// The escape for a byte that would end a field or a row, or a C string of
+// the programs that read the rows, or the escape character itself; 0 for a
+// byte written as it is.
 char EscapeLetter(char c) {
   switch (c) {
+    case '\0':
+      return '0';
     case '\t':
       return 't';
     case '\n':

@@ -77,6 +77,17 @@ TEST(TsvE2eTest, ARunTimeErrorFollowsTheRowsWritten) {
   EXPECT_EQ(run.exitCode, 205);
 }
 
+// A NUL in a name would end the row for a program that reads C strings, so
+// it is escaped as the tab, the line ends and the backslash are.
+TEST(TsvE2eTest, ANulInANameIsWrittenAsBackslashZero) {
+  const std::string log =
+      std::string("NUL\0NAME     x                 00:00:01.00 0001 0002 0003\r\n", 58);
+  RunResult run = RunVelta(log, {"-t", "-v"});
+  EXPECT_EQ(run.out, "1.0\t1.00\t1\t2\t3\t1\tNUL\\0NAME\n");
+  EXPECT_EQ(run.console, testing::BannerLine);
+  EXPECT_EQ(run.exitCode, 0);
+}
+
 // An empty log has the header row alone, as it has the headings alone.
 TEST(TsvE2eTest, AnEmptyLogHasTheHeaderRowAlone) {
   RunResult run = RunVelta("", {"-t", "-i"});

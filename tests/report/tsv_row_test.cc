@@ -38,7 +38,9 @@ TEST(TsvRowTest, CommandsAreEscapedAndLoseTheirTrailingBlanks) {
       {"TAB\t ", "TAB\\t"},
       {"ENDS\t", "ENDS\\t"},
       {"\xFF\xE9\x80 ", "\xFF\xE9\x80"},
-      {std::string_view("NUL\0BYTE", 8), std::string_view("NUL\0BYTE", 8)},
+      {std::string_view("NUL\0BYTE", 8), "NUL\\0BYTE"},
+      {std::string_view("\0\0", 2), "\\0\\0"},
+      {"\\0", "\\\\0"},
       {"\x1B[31m", "\x1B[31m"},
       {"**others", "**others"},
   };

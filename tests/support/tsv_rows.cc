@@ -22,8 +22,11 @@ std::vector<std::string> Split(std::string_view text, std::string_view end) {
   return lines;
 }
 
-char Unescape(char letter) {
+// The byte an escape letter stands for; -1 for a letter that is none.
+int Unescape(char letter) {
   switch (letter) {
+    case '0':
+      return '\0';
     case 't':
       return '\t';
     case 'n':
@@ -33,7 +36,7 @@ char Unescape(char letter) {
     case '\\':
       return '\\';
     default:
-      return 0;
+      return -1;
   }
 }
 
@@ -45,9 +48,9 @@ std::string Unescaped(std::string_view field) {
       text += field[i];
       continue;
     }
-    char byte = i + 1 < field.size() ? Unescape(field[++i]) : 0;
-    if (byte == 0) return "<bad escape>";
-    text += byte;
+    int byte = i + 1 < field.size() ? Unescape(field[++i]) : -1;
+    if (byte < 0) return "<bad escape>";
+    text += static_cast<char>(byte);
   }
   return text;
 }
