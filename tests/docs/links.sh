@@ -6,6 +6,7 @@
 # anchors GitHub makes of headings: lower case, every character but letters,
 # digits, blanks, hyphens and underscores dropped, blanks made hyphens, and
 # -1, -2, ... after a repeated one. Links to other sites are not followed.
+# The guide's Contents must list each of its ## and ### headings.
 #
 #   links.sh SOURCE_DIR
 . "$(dirname "$0")/../lib.sh"
@@ -80,6 +81,14 @@ for doc in "${docs[@]}"; do
       fail "$doc:$line: $target: no heading of $(realpath --relative-to=. "$file") makes #$anchor"
   done < <(links "$doc")
 done
+
+# The guide's table of contents lists each of its ## and ### headings.
+guide=docs/guide.md
+contents=$(awk '/^## Contents$/ { inside = 1; next } inside && /^#/ { exit } inside' "$guide")
+while IFS= read -r heading; do
+  anchor=$(printf '%s\n' "$heading" | anchors /dev/stdin)
+  grep -qF -- "(#$anchor)" <<<"$contents" || fail "$guide: its Contents do not list \"$heading\""
+done < <(awk '/^```/ { fenced = !fenced } !fenced && /^###? / && $0 != "## Contents"' "$guide")
 
 [ "$checked" -gt 0 ] || fail "no relative link found in ${docs[*]}"
 [ "$failures" -eq 0 ] || exit 1
