@@ -2,15 +2,16 @@
 include(GNUInstallDirs)
 
 # What Debian policy asks of a package, installed the same way by cmake
-# --install: the manual page and the changelog compressed with gzip -9n (no
-# name or time stamp, so the bytes depend only on the text), and the licence
-# as a machine-readable copyright file made from LICENSE.
+# --install: the manual page, the guide and the changelog compressed with
+# gzip -9n (no name or time stamp, so the bytes depend only on the text), and
+# the licence as a machine-readable copyright file made from LICENSE.
 # Without gzip the program still builds, installs and packs, without those
-# two files.
+# three files.
 find_program(VELTA_GZIP gzip)
 set(velta_packaging ${CMAKE_BINARY_DIR}/packaging)
 set(velta_man_gz ${velta_packaging}/velta.1.gz)
 set(velta_changelog_gz ${velta_packaging}/changelog.gz)
+set(velta_guide_gz ${velta_packaging}/guide.md.gz)
 if(VELTA_GZIP)
   set(VELTA_PACKAGING_FILES ON)
   add_custom_command(OUTPUT ${velta_man_gz}
@@ -21,12 +22,17 @@ if(VELTA_GZIP)
     COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/packaging/changelog ${velta_packaging}/changelog
     COMMAND ${VELTA_GZIP} -9nf ${velta_packaging}/changelog
     DEPENDS ${PROJECT_SOURCE_DIR}/packaging/changelog VERBATIM)
-  add_custom_target(velta_packaging_files ALL DEPENDS ${velta_man_gz} ${velta_changelog_gz})
+  add_custom_command(OUTPUT ${velta_guide_gz}
+    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/docs/guide.md ${velta_packaging}/guide.md
+    COMMAND ${VELTA_GZIP} -9nf ${velta_packaging}/guide.md
+    DEPENDS ${PROJECT_SOURCE_DIR}/docs/guide.md VERBATIM)
+  add_custom_target(velta_packaging_files ALL
+                    DEPENDS ${velta_man_gz} ${velta_changelog_gz} ${velta_guide_gz})
   # Building velta alone (cmake --build --target velta) makes them too.
   add_dependencies(velta velta_packaging_files)
 else()
   set(VELTA_PACKAGING_FILES OFF)
-  message(STATUS "gzip not found: the manual page and the changelog are left out of the "
+  message(STATUS "gzip not found: the manual page, the guide and the changelog are left out of the "
                  "install and the package, and their tests are not run (apt-get install gzip)")
 endif()
 
@@ -50,7 +56,7 @@ install(TARGETS velta RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${velta_packaging}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 if(VELTA_PACKAGING_FILES)
   install(FILES ${velta_man_gz} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-  install(FILES ${velta_changelog_gz} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  install(FILES ${velta_changelog_gz} ${velta_guide_gz} DESTINATION ${CMAKE_INSTALL_DOCDIR})
 endif()
 
 # cpack -G DEB in the build directory makes velta_<version>_<arch>.deb.

@@ -1,12 +1,14 @@
 # The Windows package: cpack -G ZIP in the build directory makes
 # velta-<version>-windows-x86_64.zip, one folder holding velta.exe, README.md,
-# LICENSE and the manual page rendered as plain text (velta.txt).
+# LICENSE, the guide as docs/guide.md (where the README's links find it) and
+# the manual page rendered as plain text (velta.txt).
 set(velta_packaging ${CMAKE_BINARY_DIR}/packaging)
 set(velta_man_text ${velta_packaging}/velta.txt)
 # Without groff the program still builds and packs, without the manual page.
 find_program(VELTA_GROFF groff)
 install(TARGETS velta RUNTIME DESTINATION .)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION .)
+install(FILES ${PROJECT_SOURCE_DIR}/docs/guide.md DESTINATION docs)
 if(VELTA_GROFF)
   set(VELTA_PACKAGING_FILES ON)
   add_custom_command(OUTPUT ${velta_man_text}

@@ -59,9 +59,10 @@ done
 dpkg-deb -c "$deb" | tee "$work/contents"
 awk '$1 !~ /^d/ { print $6 }' "$work/contents" | LC_ALL=C sort >"$work/files"
 printf '%s\n' ./usr/bin/velta ./usr/share/doc/velta/changelog.gz \
-  ./usr/share/doc/velta/copyright ./usr/share/man/man1/velta.1.gz >"$work/expected-files"
+  ./usr/share/doc/velta/copyright ./usr/share/doc/velta/guide.md.gz \
+  ./usr/share/man/man1/velta.1.gz >"$work/expected-files"
 if ! cmp -s "$work/files" "$work/expected-files"; then
-  fail "the package's files are not exactly the program, its changelog, copyright and man page:"
+  fail "the package's files are not exactly the program, its changelog, copyright, guide and man page:"
   diff "$work/expected-files" "$work/files" >&2 || true
 fi
 grep -q '^-rwxr-xr-x .* \./usr/bin/velta$' "$work/contents" ||

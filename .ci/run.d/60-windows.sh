@@ -44,8 +44,8 @@ folder=velta-$version-windows-x86_64
 (cd "$build" && cpack -G ZIP -B "$work/packages" >/dev/null)
 zip=$work/packages/$folder.zip
 [ -f "$zip" ] || { echo "FAIL: cpack made no $zip" >&2; exit 1; }
-listing=$(unzip -Z1 "$zip" | grep -v '/$' | sort | tr '\n' ' ')
-expected="$folder/LICENSE $folder/README.md $folder/velta.exe $folder/velta.txt "
+listing=$(unzip -Z1 "$zip" | grep -v '/$' | LC_ALL=C sort | tr '\n' ' ')
+expected="$folder/LICENSE $folder/README.md $folder/docs/guide.md $folder/velta.exe $folder/velta.txt "
 [ "$listing" = "$expected" ] || fail "the ZIP holds: $listing"
 
 unzip -q "$zip" -d "$work/unpacked"

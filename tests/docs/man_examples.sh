@@ -3,7 +3,8 @@
 # would type it, in a directory that holds the files the examples name, cut
 # from the bundled log: examples/, unix.log (LF line ends), raw.log (not
 # grouped by command), part1.log and part2.log, logs/ (three logs) and
-# today.log. Each example must exit 0; one that reports the bundled log must
+# today.log. Each example must exit 0, and one in which velta reads a pipe
+# must set pipefail; one that reports the bundled log must
 # print examples/activity.report byte for byte. The running total runs on two
 # days in turn, the first without a total, and its total must then report as
 # the whole log.
@@ -34,6 +35,17 @@ sed -n '/^\.SH EXAMPLES/,/^\.SH /p' "$page" |
     inside { gsub(/\\\(aq/, "\047"); gsub(/\\-/, "-"); gsub(/\\e/, "\\"); print >file }'
 count=$(find "$scratch/examples" -name '*.sh' | wc -l)
 [ "$count" -ge 8 ] || fail "EXAMPLES holds $count command examples, not the 8 or more expected"
+
+# An example in which velta reads a pipe turns on pipefail itself: this test
+# runs each with it, a user's shell does not, and without it a missing input
+# file would pass unseen.
+for example in "$scratch"/examples/*.sh; do
+  if grep -Eq '\|[[:space:]]*velta([[:space:]]|$)' "$example" &&
+    ! grep -Eq '^set -[a-z]*o pipefail' "$example"; then
+    fail "example $(basename "$example") pipes into velta without set -o pipefail:"
+    sed 's/^/    /' "$example" >&2
+  fi
+done
 
 # A fresh directory with the files the examples read.
 prepare() {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The manual page: it must format without a single groff warning, have the
-# sections a reader looks for, and describe every option that the program's
-# own usage text lists.
+# sections a reader looks for, point at the guide, and describe every option
+# that the program's own usage text lists.
 #
 #   man_page.sh VELTA SOURCE_DIR
 #
@@ -29,10 +29,13 @@ fail() {
 warnings=$(groff -man -ww -z "$page" 2>&1) || fail "groff failed on $page"
 [ -z "$warnings" ] || fail "groff -man -ww -z warns: $warnings"
 
-for section in NAME SYNOPSIS DESCRIPTION "INPUT FORMAT" OPTIONS "REPORT LAYOUTS" \
-  "EXIT STATUS" DIAGNOSTICS EXAMPLES "COMMON MISTAKES" COPYRIGHT; do
+for section in NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" DIAGNOSTICS FILES EXAMPLES \
+  COPYRIGHT "SEE ALSO"; do
   grep -qx "\.SH \"\?$section\"\?" "$page" || fail "no section $section"
 done
+
+see_also=$(sed -n '/^\.SH "SEE ALSO"/,/^\.SH /p' "$page")
+grep -q 'guide' <<<"$see_also" || fail "SEE ALSO does not point at the guide"
 
 # The options that the usage text lists (after a bad option, on stderr): each
 # must have its own entry under OPTIONS.
@@ -49,7 +52,7 @@ done
 
 # Each exit code the program gives for its own errors has an entry.
 exit_section=$(sed -n '/^\.SH "\{0,1\}EXIT STATUS/,/^\.SH /p' "$page")
-for code in 0 101 102 200 203 205 207 215 225 230 255; do
+for code in 0 9 21 28 32 101 102 200 203 205 207 215 225 230 255; do
   grep -qx "\.B $code" <<<"$exit_section" ||
     fail "EXIT STATUS has no entry for $code"
 done

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The README's many-machines commands against four real ssh hosts on this
+# The guide's many-machines commands against four real ssh hosts on this
 # machine: sshd on 127.0.0.2 to 127.0.0.5 in a network namespace of the
 # test's own (so its port is free whatever else runs here, another copy of
 # the suite included), each host in a private mount namespace with its own
@@ -17,7 +17,7 @@
 . "$(dirname "$0")/../lib.sh"
 usage 2 "VELTA SOURCE_DIR" "$@"
 velta=$(realpath "$1")
-readme=$(cd "$2" && pwd)/README.md
+guide=$(cd "$2" && pwd)/docs/guide.md
 port=2022
 
 need /usr/sbin/sshd:openssh-server rsync:rsync parallel:parallel ssh:openssh-client ip:iproute2
@@ -152,18 +152,18 @@ for host in "${hosts[@]}"; do
 done
 [ "$failures" -eq 0 ] || exit 1
 
-# The README's two commands, with this test's hosts for the README's.
-readme_block() {
-  sed -n '/^### Many logs, many cores, many machines/,/^### /p' "$readme" |
+# The guide's two commands, with this test's hosts for the guide's.
+guide_block() {
+  sed -n '/^### Other machines$/,/^##/p' "$guide" |
     awk -v want="$1" '/^```bash$/ { n++; inside = n == want; next } /^```$/ { inside = 0 } inside'
 }
-readme_block 1 | sed 's/::: host1 host2 host3/::: h2 h3 h4 h5/; s/host1.sum host2.sum host3.sum/h2.sum h3.sum h4.sum h5.sum/' \
+guide_block 1 | sed 's/::: host1 host2 host3/::: h2 h3 h4 h5/; s/host1.sum host2.sum host3.sum/h2.sum h3.sum h4.sum h5.sum/' \
   >"$scratch/in_place.sh"
-readme_block 2 | sed 's|-S 8/host1,8/host2|-S 8/h2,8/h3,8/h4,8/h5|' >"$scratch/trc.sh"
+guide_block 2 | sed 's|-S 8/host1,8/host2|-S 8/h2,8/h3,8/h4,8/h5|' >"$scratch/trc.sh"
 grep -q '::: h2 h3 h4 h5 &&' "$scratch/in_place.sh" && grep -q 'h5.sum' "$scratch/in_place.sh" ||
-  fail "README: no in-place command with host1 host2 host3 to run"
+  fail "guide: no in-place command with host1 host2 host3 to run"
 grep -q -- '-S 8/h2,8/h3,8/h4,8/h5 --trc' "$scratch/trc.sh" ||
-  fail "README: no --trc command with -S 8/host1,8/host2 to run"
+  fail "guide: no --trc command with -S 8/host1,8/host2 to run"
 [ "$failures" -eq 0 ] || exit 1
 
 # Runs one of them in a fresh directory (with a copy of the logs); its

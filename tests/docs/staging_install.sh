@@ -5,7 +5,8 @@
 #   staging_install.sh BUILD_DIR SOURCE_DIR
 #
 # The prefix must hold exactly bin/velta, the compressed manual page
-# share/man/man1/velta.1.gz, and share/doc/velta/copyright and changelog.gz;
+# share/man/man1/velta.1.gz, and share/doc/velta/copyright, changelog.gz and
+# guide.md.gz;
 # the installed program's report must equal examples/activity.report byte for
 # byte, with exit code 0 and only the banner on standard error.
 . "$(dirname "$0")/../lib.sh"
@@ -19,9 +20,9 @@ cmake --install "$build" --prefix "$prefix" >"$scratch/install.log"
 
 (cd "$prefix" && find . -type f | LC_ALL=C sort) >"$scratch/files"
 printf '%s\n' ./bin/velta ./share/doc/velta/changelog.gz ./share/doc/velta/copyright \
-  ./share/man/man1/velta.1.gz >"$scratch/expected-files"
+  ./share/doc/velta/guide.md.gz ./share/man/man1/velta.1.gz >"$scratch/expected-files"
 if ! cmp -s "$scratch/files" "$scratch/expected-files"; then
-  fail "the install holds other files than bin/velta, its man page, copyright and changelog:"
+  fail "the install holds other files than bin/velta, its man page, copyright, changelog and guide:"
   diff "$scratch/expected-files" "$scratch/files" >&2 || true
 fi
 
@@ -41,6 +42,8 @@ fi
 
 gzip -dc "$prefix/share/man/man1/velta.1.gz" | cmp -s - "$source/man/velta.1" ||
   fail "share/man/man1/velta.1.gz is not the source tree's man/velta.1"
+gzip -dc "$prefix/share/doc/velta/guide.md.gz" | cmp -s - "$source/docs/guide.md" ||
+  fail "share/doc/velta/guide.md.gz is not the source tree's docs/guide.md"
 gzip -dc "$prefix/share/doc/velta/changelog.gz" | cmp -s - "$source/packaging/changelog" ||
   fail "share/doc/velta/changelog.gz is not the source tree's packaging/changelog"
 grep -qx 'License: Expat' "$prefix/share/doc/velta/copyright" ||
@@ -50,4 +53,4 @@ if [ "$failures" -ne 0 ]; then
   cat "$scratch/install.log" >&2
   exit 1
 fi
-echo "staging install: bin/velta, its man page, copyright and changelog; report matches"
+echo "staging install: bin/velta, its man page, copyright, changelog and guide; report matches"
