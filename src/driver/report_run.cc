@@ -15,6 +15,7 @@
 #include "records/record_traps.h"
 #include "report/group_lines.h"
 #include "report/headings.h"
+#include "report/report_traps.h"
 #include "run_end/run_end.h"
 #include "textio/input_traps.h"
 #include "textio/interrupt_signal.h"
@@ -118,6 +119,8 @@ void WriteGroup(RunState& run, const GroupWriting& writing, std::string_view car
     case GroupOutcome::Write:
       break;
   }
+  if (writing.form.layout == LineLayout::Summary && !SummaryCanShow(run.currentTotals)) [[unlikely]]
+    inputStream.NoteTrap(TrapKind::SummaryCannotShow);
   FinishedGroup group{run.currentTotals, run.groupName.View(), carried};
   ForEachGroupLine(
       writing.form, group, [](const auto& format) __attribute__((always_inline)) {

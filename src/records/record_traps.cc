@@ -24,7 +24,8 @@ constexpr TrapWords timeMisreadWords = {
     "line whose elapsed time in columns 32-42 is not hh:mm:ss.cc in digits",
     "lines whose elapsed time in columns 32-42 is not hh:mm:ss.cc in digits",
     "each byte is read as a digit all the same (a blank as -16), so the time is wrong, and can "
-    "be negative; a line shifted by a byte, or cut short, is the usual cause"};
+    "be negative; a line shifted by a byte, or cut short, is the usual cause, as is the "
+    "\"**others\" line of a summary written with -s -j, 4 columns to the left"};
 constexpr TrapWords callsMisreadWords = {
     "line whose call counts in columns 44-57 hold a byte that is not a hex digit",
     "lines whose call counts in columns 44-57 hold a byte that is not a hex digit",

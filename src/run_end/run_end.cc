@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "records/record_traps.h"
+#include "report/report_traps.h"
 #include "run_end/error_words.h"
 #include "textio/input_traps.h"
 #include "textio/interrupt_signal.h"
@@ -31,6 +32,7 @@ void WriteTrapNotes() {
     const TrapTally& tally = traps.Tally(static_cast<TrapKind>(kind));
     if (tally.places == 0) continue;
     const TrapWords* words = RecordTrapWords(static_cast<TrapKind>(kind));
+    if (words == nullptr) words = ReportTrapWords(static_cast<TrapKind>(kind));
     if (words == nullptr) words = StreamTrapWords(static_cast<TrapKind>(kind));
     WriteLine(consoleStream, [&](TextBuffer& line) { FormatTrapNote(line, *words, tally); });
     if (pendingIoError != 0) return;

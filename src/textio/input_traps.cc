@@ -12,7 +12,8 @@ constexpr TrapWords lineFeedWords = {
     "only a CR ends a line, so LF line ends make one long line; convert them with "
     "sed 's/\\r*$/\\r/'"};
 constexpr TrapWords emptyInputWords = {
-    "the log holds no line", {},
+    "the log holds no line",
+    {},
     "it is empty, or its first byte is an end mark (1A hex), so the report has no group; a "
     "copy or a rotation of the log may have failed"};
 constexpr TrapWords byteOrderMarkWords = {
@@ -77,14 +78,11 @@ void FormatTrapNote(TextBuffer& out, const TrapWords& words, const TrapTally& ta
   }
   AppendCount(out, tally.places);
   out.Append(' ');
-  if (tally.places == 1) {
-    out.Append(words.one);
-    out.Append(", at line ");
-  } else {
-    out.Append(words.many);
-    out.Append(", the first at line ");
+  out.Append(tally.places == 1 ? words.one : words.many);
+  if (!words.lineless) {
+    out.Append(tally.places == 1 ? ", at line " : ", the first at line ");
+    AppendCount(out, tally.firstLine);
   }
-  AppendCount(out, tally.firstLine);
   out.Append(": ");
   out.Append(words.advice);
 }

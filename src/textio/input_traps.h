@@ -17,20 +17,21 @@ namespace velta {
 
 // In the order the notes are written.
 enum class TrapKind : std::uint8_t {
-  EmptyInput,        // no line at all: no byte, or an end mark first
-  Unsorted,          // a group whose key sorts below the previous group's key
-  LineFeedAlone,     // an LF byte that no CR comes right before
-  ByteOrderMark,     // the bytes EF BB BF at the start of a line
-  RefusedCount,      // a line of more than 58 bytes whose count text is refused
-  BlankCount,        // the same, but the count text holds only blanks
-  TimeMisread,       // an elapsed time that is not digits and separators
-  CallsMisread,      // a call count with a byte that is not a hex digit
-  EmptyLine,         // a line of no bytes, ended by a CR
-  LongLine,          // a line longer than the bytes kept of it
-  DataAfterEndMark,  // an end mark that more data follows
-  NoLineEnd,         // a line that the end of the data ends, not a CR
+  EmptyInput,         // no line at all: no byte, or an end mark first
+  Unsorted,           // a group whose key sorts below the previous group's key
+  LineFeedAlone,      // an LF byte that no CR comes right before
+  ByteOrderMark,      // the bytes EF BB BF at the start of a line
+  RefusedCount,       // a line of more than 58 bytes whose count text is refused
+  BlankCount,         // the same, but the count text holds only blanks
+  TimeMisread,        // an elapsed time that is not digits and separators
+  CallsMisread,       // a call count with a byte that is not a hex digit
+  EmptyLine,          // a line of no bytes, ended by a CR
+  LongLine,           // a line longer than the bytes kept of it
+  DataAfterEndMark,   // an end mark that more data follows
+  NoLineEnd,          // a line that the end of the data ends, not a CR
+  SummaryCannotShow,  // a group whose summary line cannot show its averages
 };
-inline constexpr std::size_t TrapKindCount = 12;
+inline constexpr std::size_t TrapKindCount = 13;
 
 // How often a trap was met and where first. Lines count velta's own lines
 // from 1. Both numbers stop at their largest value rather than wrap.
@@ -85,12 +86,16 @@ class InputTraps {
 // What a note says of one kind: the thing counted, once and more than once,
 // and what it does to the report with what to do about it. The words of a
 // trap live with the rule it breaks: the streams' here, the records' in
-// records/record_traps.h. A trap of the whole input, which has no count nor
-// line, has no words for many: its note is the one words and the advice.
+// records/record_traps.h, the report's in report/report_traps.h. A trap of
+// the whole input has no words for many: its note is the one words and the
+// advice, with no count nor line.
 struct TrapWords {
   std::string_view one;
   std::string_view many;
   std::string_view advice;
+  // The note counts the places but names no line: the trap is met where the
+  // report is written, not at a line of the input.
+  bool lineless = false;
 };
 
 // The words of a trap that the streams find in the bytes (no line at all, LF

@@ -177,6 +177,20 @@ std::vector<TrapCase> TrapCases() {
            NoteLine("2 lines whose run count, from column 59 to the line's end, is only blanks, "
                     "the first at line 1",
                     testing::BlankCountAdvice)},
+      // (j) Averages that a summary line cannot show: noted as the summary is
+      // written, once a group however many lines the group takes.
+      {"a summary of an average of 100 hours and more",
+       "BIG          x                 99:99:99.99 0001 0002 0003\r\n"
+       "OK           x                 00:00:01.00 0001 0002 0003\r\n",
+       {"-s"},
+       "BIG          x                 00:40:39.99 0001 0002 0003 1\r\n"
+       "OK           x                 00:00:01.00 0001 0002 0003 1\r\n",
+       testing::SummaryCannotShowNote(1)},
+      {"the same in the standard layout",
+       "BIG          x                 99:99:99.99 0001 0002 0003\r\n",
+       {"-v"},
+       "  362440.0 362439.99       1       2       3      1   BIG         \r\n",
+       ""},
       // (g) An empty line is a record of a nameless command; CR CR LF line
       // ends put one after every line.
       {"an empty line among others", "A\r\n\r\nA\r\n", shortLayout,

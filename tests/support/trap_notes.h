@@ -26,7 +26,8 @@ inline constexpr std::string_view BlankCountAdvice =
     "blanks before the CR with sed 's/ *\\r$/\\r/'";
 inline constexpr std::string_view TimeMisreadAdvice =
     "each byte is read as a digit all the same (a blank as -16), so the time is wrong, and can "
-    "be negative; a line shifted by a byte, or cut short, is the usual cause";
+    "be negative; a line shifted by a byte, or cut short, is the usual cause, as is the "
+    "\"**others\" line of a summary written with -s -j, 4 columns to the left";
 inline constexpr std::string_view CallsMisreadAdvice =
     "such a byte counts 0, so the calls are wrong; a line shifted by a byte, or cut short, is "
     "the usual cause";
@@ -52,6 +53,17 @@ inline const std::string EmptyInputNote = NoteLine(
     "it is empty, or its first byte is an end mark (1A hex), so the report has no group; a copy "
     "or a rotation of the log may have failed");
 
+// The note on groups whose averages their summary lines cannot show, which
+// names no line.
+inline std::string SummaryCannotShowNote(std::uint64_t groups) {
+  return "velta: " + std::to_string(groups) +
+         (groups == 1 ? " group whose averages its summary line cannot show"
+                      : " groups whose averages their summary lines cannot show") +
+         ": the time field shows 100 hours and more modulo 100 hours, a call field FFFF and more "
+         "modulo 10000 hex, and neither a value below 0 as a log writes it, so the summary read "
+         "back gives other numbers; report such a log in the standard layout\r\n";
+}
+
 // A note's count and place: "1 <one>, at line L" or "N <many>, the first at
 // line L".
 inline std::string Counted(std::uint64_t places, std::uint64_t firstLine, std::string_view one,
@@ -63,11 +75,10 @@ inline std::string Counted(std::uint64_t places, std::uint64_t firstLine, std::s
 
 // The notes on lines whose time, or whose calls, are misread.
 inline std::string TimeMisreadNote(std::uint64_t places, std::uint64_t firstLine) {
-  return NoteLine(
-      Counted(places, firstLine,
-              "line whose elapsed time in columns 32-42 is not hh:mm:ss.cc in digits",
-              "lines whose elapsed time in columns 32-42 is not hh:mm:ss.cc in digits"),
-      TimeMisreadAdvice);
+  return NoteLine(Counted(places, firstLine,
+                          "line whose elapsed time in columns 32-42 is not hh:mm:ss.cc in digits",
+                          "lines whose elapsed time in columns 32-42 is not hh:mm:ss.cc in digits"),
+                  TimeMisreadAdvice);
 }
 inline std::string CallsMisreadNote(std::uint64_t places, std::uint64_t firstLine) {
   return NoteLine(
