@@ -52,11 +52,12 @@ markdown_section "$readme" "## Exit codes" | sed -n 's/^| \([0-9][0-9]*\) |.*/\1
   >"$scratch/codes.readme"
 man_section "EXIT STATUS" | man_tags | sed -n 's/^\.B \([0-9][0-9]*\)$/\1/p' >"$scratch/codes.man"
 
-# The notes: each begins "velta: N " or "velta: 1 ".
+# The notes: each begins "velta: N " or "velta: 1 ", but the one on a log of
+# no line, which has no count.
 markdown_section "$guide" "### The notes on the console" |
-  sed -n 's/^| `\(velta: [N0-9][^`]*\)` |.*/\1/p' >"$scratch/notes.guide"
-man_section DIAGNOSTICS | man_tags | sed -n 's/^\.B \(velta: [N0-9][0-9]* .*\)$/\1/p' \
-  >"$scratch/notes.man"
+  sed -n 's/^| `\(velta: \([N0-9]\|the log holds no line\)[^`]*\)` |.*/\1/p' >"$scratch/notes.guide"
+man_section DIAGNOSTICS | man_tags |
+  sed -n 's/^\.B \(velta: \([N0-9][0-9]* \|the log holds no line\).*\)$/\1/p' >"$scratch/notes.man"
 
 # agree WHAT NAME:FILE...: each list must be non-empty and hold the same rows;
 # a row missing from some is named with the lists that hold it.
