@@ -31,7 +31,9 @@ inline void CheckIo(ErrorSite site);
 
 // A Ctrl-C: writes out the buffered report, which then holds whole lines,
 // and ends the process with exit code 255 and no message, nor notes on the
-// input's traps. Whatever was pending is dropped.
+// input's traps. Whatever was pending is dropped. The steps are the streams'
+// (EndStreamsOnInterrupt, textio/text_stream.h), which the Windows console
+// handler takes too; the process ends here through EndProcess.
 [[noreturn]] void EndOnInterrupt();
 
 // CheckIo's way out: the end that the pending state calls for.

@@ -78,6 +78,10 @@ void PrepareProcess();
 // Ends the process at once with exitCode; nothing else runs.
 [[noreturn]] void ExitProcessNow(int exitCode);
 
+// A way to end the process with an exit code: ExitProcessNow, or one that
+// runs a hook first (run_end's EndProcess).
+using ProcessExit = void (*)(int exitCode);
+
 // The size and alignment of a large page, where the system gives them.
 inline constexpr std::size_t LargePageBytes = std::size_t{2} << 20;
 

@@ -5,22 +5,12 @@
 #include <windows.h>
 
 #include "textio/interrupt_signal.h"
-#include "textio/pending_io.h"
 #include "textio/system_io.h"
 #include "textio/text_stream.h"
 
 namespace velta {
 
 namespace {
-
-// The end of a Ctrl-C that no cancel lets the main thread see, as the run
-// ends on every Ctrl-C: the buffered report, which holds whole lines, goes
-// out and the process ends with 255 and no message.
-[[noreturn]] void EndFromHandler() {
-  pendingIoError = 0;
-  outputStream.WriteOut();
-  ExitProcessNow(ExitInterrupted);
-}
 
 HANDLE AsHandle(SystemHandle handle) { return reinterpret_cast<HANDLE>(handle); }
 
@@ -73,7 +63,7 @@ void CutRequestShort() {
   ULONGLONG deadline = GetTickCount64() + CancelMilliseconds;
   AcquireSRWLockExclusive(&requestLock);
   while (RequestToCut()) {
-    if (GetTickCount64() >= deadline) EndFromHandler();
+    if (GetTickCount64() >= deadline) EndStreamsOnInterrupt(ExitProcessNow);
     CancelSynchronousIo(mainThread);
     ReleaseSRWLockExclusive(&requestLock);
     Sleep(5);
