@@ -16,9 +16,11 @@ inline void CheckIo(ErrorSite site);
 
 // Writes out the buffered report (whole lines: a line joins the bytes waiting
 // only once it is built), then the line "Runtime error NNN at SSSS:LLLL."
-// CR LF straight to standard output, then to the console the error in words
-// (run_end/error_words.h) and the notes on the input's traps, and ends the
-// process with the error number as exit code.
+// CR LF straight to standard output (run_end/error_line.h), then to the
+// console the error in words (run_end/error_words.h) and the notes on the
+// input's traps, and ends the process with the exit code that the line shows:
+// the error number, or a system's number moved out of the way of velta's own
+// codes (run_end/exit_code.h).
 [[noreturn]] void EndWithRunError(RunFault fault);
 
 // Writes out what standard output still holds, then the notes on the input's

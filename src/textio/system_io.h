@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 namespace velta {
@@ -65,6 +66,22 @@ SystemErrorKind KindOfError(int error);
 // The system's own message for an error number, as much as fits in size
 // bytes of room, without a line end or a closing full stop.
 std::string_view SystemErrorMessage(int error, char* room, std::size_t size);
+
+// What a Windows error number that could be taken for one of velta's own
+// numbers is moved by. Those numbers have 16 bits (an HRESULT keeps no
+// more), so a moved number is never the system's own.
+inline constexpr int SystemErrorShift = 100000;
+
+// The exit code of a run that the system error number error ended, where
+// ownCodes are the exit codes velta gives of its own (0 among them), so
+// that no exit code means two things. POSIX gives the number itself: an exit
+// code there keeps 8 bits, which leave no room to move one, and Linux's
+// numbers stay below 134, under velta's codes from 200 (though ENETUNREACH
+// and ENETRESET, which a socket could give, are 101 and 102). Windows, whose
+// exit codes keep 32 bits, gives SystemErrorShift plus the number when the
+// number, or its low 8 bits (all that a POSIX shell there, or a Linux parent
+// under Wine, sees of an exit code), is one of ownCodes.
+int ExitCodeOfSystemError(int error, std::span<const int> ownCodes);
 
 // How the process meets what happens to it: Ctrl-C (and on Windows
 // Ctrl-Break) is counted in interruptCount (textio/interrupt_signal.h)

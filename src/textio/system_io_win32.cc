@@ -4,6 +4,8 @@
 // control handler.
 #include <windows.h>
 
+#include <algorithm>
+
 #include "textio/interrupt_signal.h"
 #include "textio/system_io.h"
 #include "textio/text_stream.h"
@@ -198,6 +200,13 @@ std::string_view SystemErrorMessage(int error, char* room, std::size_t size) {
                         room[length - 1] == ' ' || room[length - 1] == '.'))
     --length;
   return std::string_view(room, length);
+}
+
+int ExitCodeOfSystemError(int error, std::span<const int> ownCodes) {
+  auto isOwn = [ownCodes](int code) {
+    return std::find(ownCodes.begin(), ownCodes.end(), code) != ownCodes.end();
+  };
+  return isOwn(error) || isOwn(error & 0xFF) ? error + SystemErrorShift : error;
 }
 
 void PrepareProcess() {
