@@ -64,7 +64,8 @@ enum class SystemErrorKind {
 SystemErrorKind KindOfError(int error);
 
 // The system's own message for an error number, as much as fits in size
-// bytes of room, without a line end or a closing full stop.
+// bytes of room (a longer one is cut), without a line end or a closing full
+// stop.
 std::string_view SystemErrorMessage(int error, char* room, std::size_t size);
 
 // What a Windows error number that could be taken for one of velta's own
