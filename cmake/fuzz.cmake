@@ -11,6 +11,8 @@ if(VELTA_FUZZ)
   endif()
 
   set(VELTA_FUZZ_SANITIZERS -fsanitize=address,undefined -fno-sanitize-recover=all)
+  include(${PROJECT_SOURCE_DIR}/cmake/sanitizer_check.cmake)
+  velta_require_sanitizer_runtime(-fsanitize=fuzzer,address,undefined)
 
   add_library(velta_fuzz_core STATIC ${VELTA_CORE_SOURCES})
   velta_core_requirements(velta_fuzz_core)

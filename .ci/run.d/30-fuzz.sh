@@ -4,10 +4,10 @@
 # or a failed property fails CI; the input that did it is left in
 # build-fuzz/artifacts/ and its log is printed.
 #
-# The targets run side by side, as many at a time as there are cores (at most
-# four), so on two cores this takes about two minutes plus the build.
-# fuzz_run, five runs of the whole program an input, takes the cores the other
-# three leave, as workers of libFuzzer's fork mode.
+# The targets run side by side, as many at a time as the stage takes jobs
+# (.ci/jobs.sh; at most four), so on two cores this takes about two minutes
+# plus the build. fuzz_run, five runs of the whole program an input, takes the
+# jobs the other three leave, as workers of libFuzzer's fork mode.
 #
 # fuzz_run's -max_len=1024: the two header bytes, a few options and some fifteen activity
 # lines, enough for several groups, a single for -j, a line past the 80 bytes
@@ -15,19 +15,20 @@
 # slowed every run.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+. .ci/jobs.sh
 
 seconds=${VELTA_FUZZ_SECONDS:-60}
 build=build-fuzz
 targets=(fuzz_run fuzz_parse_number fuzz_text_forms fuzz_read_line)
 
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j"$(nproc)"
+cmake --build --preset fuzz -j"$jobs"
 
 rm -rf "$build/work" "$build/artifacts"
 mkdir -p "$build/artifacts"
-slots=$(nproc)
+slots=$jobs
 [ "$slots" -gt ${#targets[@]} ] && slots=${#targets[@]}
-run_workers=$(($(nproc) - ${#targets[@]} + 1))
+run_workers=$((jobs - ${#targets[@]} + 1))
 [ "$run_workers" -ge 1 ] || run_workers=1
 
 run_target() {

@@ -5,6 +5,7 @@
 # that names the package to install.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+. .ci/jobs.sh
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -20,7 +21,7 @@ cmake -S . -B "$build" -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON >"$work/configure.l
   { cat "$work/configure.log"; exit 1; }
 skipped=$(grep -c 'tests are skipped' "$work/configure.log" || true)
 [ "$skipped" -eq 1 ] || fail "configure says $skipped times that the tests are skipped, not once"
-cmake --build "$build" -j"$(nproc)" >"$work/build.log" 2>&1 || { cat "$work/build.log"; exit 1; }
+cmake --build "$build" -j"$jobs" >"$work/build.log" 2>&1 || { cat "$work/build.log"; exit 1; }
 
 status=0
 "$build/velta" <examples/activity.log >"$work/report" 2>/dev/null || status=$?

@@ -6,6 +6,7 @@
 # formats the manual page with every groff warning on.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+. .ci/jobs.sh
 
 missing=()
 command -v groff >/dev/null || missing+=(groff-base)
@@ -22,7 +23,7 @@ build=$work/build
 echo "-- build (program only) and pack"
 cmake -S . -B "$build" -DVELTA_TESTS=OFF -DCMAKE_BUILD_TYPE=Release >"$work/configure.log" ||
   { cat "$work/configure.log"; exit 1; }
-cmake --build "$build" -j"$(nproc)" --target velta >"$work/build.log" ||
+cmake --build "$build" -j"$jobs" --target velta >"$work/build.log" ||
   { cat "$work/build.log"; exit 1; }
 (cd "$build" && cpack -G DEB >"$work/cpack.log") || { cat "$work/cpack.log"; exit 1; }
 

@@ -5,6 +5,7 @@
 # the packed velta.exe on the bundled example log.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+. .ci/jobs.sh
 
 missing=()
 for package in g++-mingw-w64-x86-64-posix wine64 googletest groff-base unzip; do
@@ -15,14 +16,19 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-wine=/usr/lib/wine/wine64
+build=build-windows
+cmake --preset windows >/dev/null
+# Wine as the toolchain file found it (cmake/mingw-w64.cmake), which the
+# tests run through too.
+wine=$(sed -n 's/^VELTA_WINE:FILEPATH=//p' "$build/CMakeCache.txt")
+if [ -z "$wine" ] || [ ! -x "$wine" ]; then
+  echo "FAIL: the Windows build found no Wine to run its tests: apt-get install wine64" >&2
+  exit 1
+fi
+echo "-- Wine: $wine"
 # Wine makes its prefix at the first run; made once here, before the build's
 # test discovery and the parallel tests start Wine.
 WINEDEBUG=-all "$wine" wineboot --init >/dev/null 2>&1
-
-jobs=$(nproc)
-build=build-windows
-cmake --preset windows >/dev/null
 cmake --build --preset windows -j"$jobs"
 ctest --preset windows -j"$jobs"
 

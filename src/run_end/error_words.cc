@@ -169,6 +169,11 @@ void AppendStreamWords(TextBuffer& out, int errorNumber, Stream stream, SystemEr
 
 }  // namespace
 
+bool IsSystemErrorNumber(int errorNumber, ErrorSite site) {
+  Stream stream = StreamOfSite(site);
+  return stream != Stream::None && StreamOwnWords(errorNumber, stream).empty();
+}
+
 void AppendErrorWords(TextBuffer& out, int errorNumber, ErrorSite site, SystemErrorKind kind,
                       std::string_view systemMessage) {
   out.Append("velta: ");

@@ -19,4 +19,8 @@ namespace velta {
 void AppendErrorWords(TextBuffer& out, int errorNumber, ErrorSite site, SystemErrorKind kind,
                       std::string_view systemMessage);
 
+// True when errorNumber, met at site, is the system's: at a stream's site
+// any number but the stream's own, as AppendErrorWords tells them apart.
+bool IsSystemErrorNumber(int errorNumber, ErrorSite site);
+
 }  // namespace velta

@@ -17,10 +17,6 @@ void EndProcess(int exitCode) {
   ExitProcessNow(exitCode);
 }
 
-void EndOnInterrupt() {
-  pendingIoError = 0;
-  outputStream.WriteOut();
-  EndProcess(ExitInterrupted);
-}
+void EndOnInterrupt() { EndStreamsOnInterrupt(EndProcess); }
 
 }  // namespace velta

@@ -4,7 +4,9 @@
 
 #include "records/record_traps.h"
 #include "report/report_traps.h"
+#include "run_end/error_line.h"
 #include "run_end/error_words.h"
+#include "run_end/exit_code.h"
 #include "textio/input_traps.h"
 #include "textio/interrupt_signal.h"
 #include "textio/system_io.h"
@@ -53,16 +55,12 @@ void WriteErrorWords(int errorNumber, ErrorSite site) {
 void EndWithRunError(RunFault fault) {
   WriteOutReport();
   pendingIoError = 0;
-  char line[] = "Runtime error NNN at SSSS:LLLL.\r\n";
-  unsigned shown = static_cast<unsigned>(fault.errorNumber) % 1000;
-  line[14] = static_cast<char>('0' + shown / 100);
-  line[15] = static_cast<char>('0' + shown / 10 % 10);
-  line[16] = static_cast<char>('0' + shown % 10);
-  FormatLocation(fault.site, line + 21);
-  WriteBypassingBuffer(std::string_view(line, sizeof line - 1));
+  int exitCode = ExitCodeOf(fault);
+  char line[ErrorLineRoom];
+  WriteBypassingBuffer(FormatErrorLine(exitCode, fault.site, line));
   WriteErrorWords(fault.errorNumber, fault.site);
   WriteTrapNotes();
-  EndProcess(fault.errorNumber);
+  EndProcess(exitCode);
 }
 
 void FormatLocation(ErrorSite site, char out[9]) {

@@ -16,9 +16,11 @@ inline void CheckIo(ErrorSite site);
 
 // Writes out the buffered report (whole lines: a line joins the bytes waiting
 // only once it is built), then the line "Runtime error NNN at SSSS:LLLL."
-// CR LF straight to standard output, then to the console the error in words
-// (run_end/error_words.h) and the notes on the input's traps, and ends the
-// process with the error number as exit code.
+// CR LF straight to standard output (run_end/error_line.h), then to the
+// console the error in words (run_end/error_words.h) and the notes on the
+// input's traps, and ends the process with the exit code that the line shows:
+// the error number, or a system's number moved out of the way of velta's own
+// codes (run_end/exit_code.h).
 [[noreturn]] void EndWithRunError(RunFault fault);
 
 // Writes out what standard output still holds, then the notes on the input's
@@ -31,7 +33,9 @@ inline void CheckIo(ErrorSite site);
 
 // A Ctrl-C: writes out the buffered report, which then holds whole lines,
 // and ends the process with exit code 255 and no message, nor notes on the
-// input's traps. Whatever was pending is dropped.
+// input's traps. Whatever was pending is dropped. The steps are the streams'
+// (EndStreamsOnInterrupt, textio/text_stream.h), which the Windows console
+// handler takes too; the process ends here through EndProcess.
 [[noreturn]] void EndOnInterrupt();
 
 // CheckIo's way out: the end that the pending state calls for.

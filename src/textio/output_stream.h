@@ -29,7 +29,8 @@ enum class LineEndWriteOut {
 
 class OutputStream {
  public:
-  // Writes to handle through a 128-byte opening buffer.
+  // Writes to handle through an opening buffer that holds the longest line
+  // and its line end (OpeningBufferSize).
   void Attach(SystemHandle handle, LineEndWriteOut atLineEnd = LineEndWriteOut::OnTerminal);
   // Writes nothing until attached again.
   void Close() { open_ = false; }
@@ -60,7 +61,13 @@ class OutputStream {
   std::size_t BytesWaiting() const { return open_ ? position_ : 0; }
 
  private:
-  static constexpr std::size_t OpeningBufferSize = 128;
+  // Room for the longest line and its line end, so that a line is built in
+  // place: on the console, which is written out at each line end, every line
+  // (a note or an error's words of some 300 bytes) then reaches the system in
+  // one write request, and runs that share one standard error never tear one
+  // another's lines.
+  static constexpr std::size_t OpeningBufferSize = 1024;
+  static_assert(OpeningBufferSize > TextBuffer::Capacity + 2, "StartLine builds lines in place");
 
   void StoreLine(std::string_view line);
   void StoreBytes(std::string_view bytes);

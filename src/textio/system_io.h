@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 namespace velta {
@@ -63,8 +64,25 @@ enum class SystemErrorKind {
 SystemErrorKind KindOfError(int error);
 
 // The system's own message for an error number, as much as fits in size
-// bytes of room, without a line end or a closing full stop.
+// bytes of room (a longer one is cut), without a line end or a closing full
+// stop.
 std::string_view SystemErrorMessage(int error, char* room, std::size_t size);
+
+// What a Windows error number that could be taken for one of velta's own
+// numbers is moved by. Those numbers have 16 bits (an HRESULT keeps no
+// more), so a moved number is never the system's own.
+inline constexpr int SystemErrorShift = 100000;
+
+// The exit code of a run that the system error number error ended, where
+// ownCodes are the exit codes velta gives of its own (0 among them), so
+// that no exit code means two things. POSIX gives the number itself: an exit
+// code there keeps 8 bits, which leave no room to move one, and Linux's
+// numbers stay below 134, under velta's codes from 200 (though ENETUNREACH
+// and ENETRESET, which a socket could give, are 101 and 102). Windows, whose
+// exit codes keep 32 bits, gives SystemErrorShift plus the number when the
+// number, or its low 8 bits (all that a POSIX shell there, or a Linux parent
+// under Wine, sees of an exit code), is one of ownCodes.
+int ExitCodeOfSystemError(int error, std::span<const int> ownCodes);
 
 // How the process meets what happens to it: Ctrl-C (and on Windows
 // Ctrl-Break) is counted in interruptCount (textio/interrupt_signal.h)
@@ -77,6 +95,10 @@ void PrepareProcess();
 
 // Ends the process at once with exitCode; nothing else runs.
 [[noreturn]] void ExitProcessNow(int exitCode);
+
+// A way to end the process with an exit code: ExitProcessNow, or one that
+// runs a hook first (run_end's EndProcess).
+using ProcessExit = void (*)(int exitCode);
 
 // The size and alignment of a large page, where the system gives them.
 inline constexpr std::size_t LargePageBytes = std::size_t{2} << 20;

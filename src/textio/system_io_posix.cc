@@ -83,6 +83,8 @@ std::string_view SystemErrorMessage(int error, char* room, std::size_t size) {
   return std::string_view(room, message.size());
 }
 
+int ExitCodeOfSystemError(int error, std::span<const int>) { return error; }
+
 void PrepareProcess() {
   // A Ctrl-C that the caller ignores stays ignored, as it does for the
   // standard filters: a background job of a shell without job control is

@@ -4,23 +4,16 @@
 // control handler.
 #include <windows.h>
 
+#include <algorithm>
+#include <cstring>
+
 #include "textio/interrupt_signal.h"
-#include "textio/pending_io.h"
 #include "textio/system_io.h"
 #include "textio/text_stream.h"
 
 namespace velta {
 
 namespace {
-
-// The end of a Ctrl-C that no cancel lets the main thread see, as the run
-// ends on every Ctrl-C: the buffered report, which holds whole lines, goes
-// out and the process ends with 255 and no message.
-[[noreturn]] void EndFromHandler() {
-  pendingIoError = 0;
-  outputStream.WriteOut();
-  ExitProcessNow(ExitInterrupted);
-}
 
 HANDLE AsHandle(SystemHandle handle) { return reinterpret_cast<HANDLE>(handle); }
 
@@ -73,7 +66,7 @@ void CutRequestShort() {
   ULONGLONG deadline = GetTickCount64() + CancelMilliseconds;
   AcquireSRWLockExclusive(&requestLock);
   while (RequestToCut()) {
-    if (GetTickCount64() >= deadline) EndFromHandler();
+    if (GetTickCount64() >= deadline) EndStreamsOnInterrupt(ExitProcessNow);
     CancelSynchronousIo(mainThread);
     ReleaseSRWLockExclusive(&requestLock);
     Sleep(5);
@@ -191,8 +184,12 @@ SystemErrorKind KindOfError(int error) {
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
       return SystemErrorKind::DeviceFull;
+    // The reader of a pipe has gone: Windows says so in one of three ways
+    // (an anonymous pipe gives ERROR_NO_DATA, Wine on a Linux pipe
+    // ERROR_PIPE_NOT_CONNECTED).
     case ERROR_BROKEN_PIPE:
     case ERROR_NO_DATA:
+    case ERROR_PIPE_NOT_CONNECTED:
       return SystemErrorKind::PipeClosed;
     default:
       return SystemErrorKind::Other;
@@ -200,14 +197,28 @@ SystemErrorKind KindOfError(int error) {
 }
 
 std::string_view SystemErrorMessage(int error, char* room, std::size_t size) {
+  // FormatMessage writes nothing into a buffer too small for the whole
+  // message: it gets room far beyond the longest of the system's (Wine
+  // refuses 32 KiB or more), and the message is cut after. Only the main
+  // thread asks, as a run ends.
+  static char whole[16 * 1024];
   DWORD flags = FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
-  DWORD length = FormatMessageA(flags, nullptr, static_cast<DWORD>(error), 0, room,
-                                static_cast<DWORD>(size), nullptr);
+  DWORD length =
+      FormatMessageA(flags, nullptr, static_cast<DWORD>(error), 0, whole, sizeof whole, nullptr);
   // The system's messages end with a full stop and CR LF.
-  while (length > 0 && (room[length - 1] == '\r' || room[length - 1] == '\n' ||
-                        room[length - 1] == ' ' || room[length - 1] == '.'))
+  while (length > 0 && (whole[length - 1] == '\r' || whole[length - 1] == '\n' ||
+                        whole[length - 1] == ' ' || whole[length - 1] == '.'))
     --length;
-  return std::string_view(room, length);
+  std::size_t kept = std::min<std::size_t>(length, size);
+  std::memcpy(room, whole, kept);
+  return std::string_view(room, kept);
+}
+
+int ExitCodeOfSystemError(int error, std::span<const int> ownCodes) {
+  auto isOwn = [ownCodes](int code) {
+    return std::find(ownCodes.begin(), ownCodes.end(), code) != ownCodes.end();
+  };
+  return isOwn(error) || isOwn(error & 0xFF) ? error + SystemErrorShift : error;
 }
 
 void PrepareProcess() {

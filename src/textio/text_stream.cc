@@ -27,6 +27,13 @@ void OpenConsole(OutputStream& stream) {
   stream.Attach(console, LineEndWriteOut::Always);
 }
 
+void EndStreamsOnInterrupt(ProcessExit exit) {
+  pendingIoError = 0;
+  outputStream.WriteOut();
+  exit(ExitInterrupted);
+  ExitProcessNow(ExitInterrupted);
+}
+
 void ResetStreamsForTesting() {
   inputStream = InputStream();
   outputStream = OutputStream();

@@ -5,6 +5,7 @@
 
 #include "textio/input_stream.h"
 #include "textio/output_stream.h"
+#include "textio/system_io.h"
 
 namespace velta {
 
@@ -23,6 +24,14 @@ void OpenStandardStreams();
 // When it is not open the stream stays closed and pendingIoError holds the
 // system's error number for it.
 void OpenConsole(OutputStream& stream);
+
+// The end of a run on Ctrl-C, the same on every system: whatever was pending
+// is dropped, the buffered report, which then holds whole lines, goes out,
+// and exit ends the process with ExitInterrupted (should it return, the
+// process ends all the same). run_end's EndOnInterrupt passes its process
+// end; the Windows console handler, which ends the run from its own thread
+// when no cancel cuts a request short, passes ExitProcessNow.
+[[noreturn]] void EndStreamsOnInterrupt(ProcessExit exit);
 
 // Restores the streams and the pending state to their state before the run.
 // For tests and fuzzers that run the program more than once in one process.

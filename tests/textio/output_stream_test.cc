@@ -11,6 +11,7 @@
 
 #include "number/text_buffer.h"
 #include "support/scratch_file.h"
+#include "textio/request_seam.h"
 
 namespace velta {
 namespace {
@@ -123,6 +124,40 @@ TEST(OutputStreamTest, LinesLongerThanTheBufferGoOutInWholeBuffers) {
       EXPECT_EQ(written.bytes, WithLineEnds(lines, end)) << bufferSize;
       EXPECT_EQ(written.sizes, SizesOfWholeBuffers(bufferSize, lines, end)) << bufferSize;
     }
+  }
+}
+
+// The write requests a recording handle was given, each as its bytes.
+std::vector<std::string> recordedRequests;
+
+HandleKind RecordedKind(SystemHandle) { return HandleKind::Other; }
+
+Transfer RecordRequest(SystemHandle, const char* bytes, std::size_t size) {
+  recordedRequests.emplace_back(bytes, size);
+  return {size, 0};
+}
+
+// A stream written out at every line end, as the console is, with the buffer
+// it was attached with: each line, from empty to the longest a TextBuffer
+// holds, goes to the system in one request, so that runs sharing one
+// standard error never tear each other's lines.
+TEST(OutputStreamTest, AStreamWrittenOutAtEachLineEndHandsEachLineOverInOneRequest) {
+  ScopedRequestSeam seam({.kindOf = RecordedKind, .write = RecordRequest});
+  const std::size_t lengths[] = {0, 1, 126, 127, 128, 300, 510, TextBuffer::Capacity};
+  for (LineEnd end : {LineEnd::CrLf, LineEnd::Lf}) {
+    recordedRequests.clear();
+    OutputStream stream;
+    stream.Attach(3, LineEndWriteOut::Always);
+    stream.SetLineEnd(end);
+    std::vector<std::string> expected;
+    for (std::size_t length : lengths) {
+      std::string line = Letters(length, length);
+      WriteLine(stream, [&line](TextBuffer& text) {
+        for (std::size_t at = 0; at < line.size(); at += 7) text.Append(line.substr(at, 7));
+      });
+      expected.push_back(line + std::string(EndBytes(end)));
+    }
+    EXPECT_EQ(recordedRequests, expected);
   }
 }
 

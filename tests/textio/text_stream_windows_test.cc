@@ -10,6 +10,7 @@
 #include "number/text_buffer.h"
 #include "support/windows_run.h"
 #include "textio/pending_io.h"
+#include "textio/system_io.h"
 #include "textio/text_stream.h"
 
 namespace velta {
@@ -81,6 +82,46 @@ TEST(TextStreamWindowsTest, TheConsoleIsStandardErrorWrittenOutAtEachLineEnd) {
   EXPECT_EQ(pendingIoError, ERROR_INVALID_HANDLE);
   pendingIoError = 0;
   SetStdHandle(STD_ERROR_HANDLE, saved);
+}
+
+// The errors velta has words of its own for: every way Windows tells that
+// the reader of a pipe has gone is the closed pipe, as EPIPE is on POSIX.
+TEST(SystemIoWindowsTest, ErrorsOfTheirOwnKind) {
+  struct Case {
+    DWORD error;
+    SystemErrorKind kind;
+  };
+  const Case cases[] = {
+      {ERROR_INVALID_HANDLE, SystemErrorKind::NotOpen},
+      {ERROR_ACCESS_DENIED, SystemErrorKind::NotOpen},
+      {ERROR_DIRECTORY, SystemErrorKind::Directory},
+      {ERROR_DISK_FULL, SystemErrorKind::DeviceFull},
+      {ERROR_HANDLE_DISK_FULL, SystemErrorKind::DeviceFull},
+      {ERROR_BROKEN_PIPE, SystemErrorKind::PipeClosed},
+      {ERROR_NO_DATA, SystemErrorKind::PipeClosed},
+      {ERROR_PIPE_NOT_CONNECTED, SystemErrorKind::PipeClosed},
+      {ERROR_BAD_PIPE, SystemErrorKind::Other},
+      {ERROR_IO_DEVICE, SystemErrorKind::Other},
+  };
+  for (const Case& c : cases) EXPECT_EQ(KindOfError(static_cast<int>(c.error)), c.kind) << c.error;
+}
+
+// The system's message, cut to the room it is given, however little; whole
+// where it fits, without its full stop and CR LF.
+TEST(SystemIoWindowsTest, TheSystemsMessageIsCutToItsRoom) {
+  for (DWORD error : {ERROR_ACCESS_DENIED, ERROR_BAD_PIPE, ERROR_IO_DEVICE}) {
+    char whole[1024];
+    std::string message(SystemErrorMessage(static_cast<int>(error), whole, sizeof whole));
+    ASSERT_GT(message.size(), 6u) << error;
+    EXPECT_NE(message.back(), '.') << error;
+    EXPECT_EQ(message.find('\n'), std::string::npos) << error;
+    for (std::size_t size : {std::size_t{1}, std::size_t{5}, message.size() - 1, message.size()}) {
+      std::vector<char> room(size);
+      EXPECT_EQ(SystemErrorMessage(static_cast<int>(error), room.data(), size),
+                message.substr(0, size))
+          << error << " in " << size << " bytes";
+    }
+  }
 }
 
 }  // namespace

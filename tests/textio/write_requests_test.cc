@@ -128,13 +128,13 @@ Outcome RunAt(Place place, HandleKind kind, std::vector<Reply> script, int inter
   return outcome;
 }
 
+// The number in three digits or more, as the exit code it equals.
 std::string ErrorLineOf(int number, ErrorSite site) {
   char location[9];
   FormatLocation(site, location);
-  char digits[4] = {static_cast<char>('0' + number / 100),
-                    static_cast<char>('0' + number / 10 % 10), static_cast<char>('0' + number % 10),
-                    0};
-  return "Runtime error " + std::string(digits) + " at " + std::string(location, 9) + ".\r\n";
+  std::string digits = std::to_string(number);
+  digits.insert(0, 3 - std::min<std::size_t>(3, digits.size()), '0');
+  return "Runtime error " + digits + " at " + std::string(location, 9) + ".\r\n";
 }
 
 const char* PlaceName(Place place) {
@@ -158,6 +158,17 @@ struct WriteCase {
 
 // An error number of the system that means no full file.
 constexpr int SomeError = 32;
+
+// A system's number that is also one of velta's codes (-u's too many
+// commands; ERROR_BAD_PIPE on Windows), and the exit code it gives: moved out
+// of the way on Windows, where exit codes keep 32 bits; itself on POSIX,
+// where no system's number is 230 and exit codes keep 8 bits.
+constexpr int NumberOfVeltas = ErrorTooManyKeys;
+#ifdef _WIN32
+constexpr int ExitOfNumberOfVeltas = NumberOfVeltas + 100000;
+#else
+constexpr int ExitOfNumberOfVeltas = NumberOfVeltas;
+#endif
 
 TEST(WriteRequestsTest, EachAnswerOfTheHandleEndsOrContinuesTheRunAsItMust) {
   const std::string blockError = ErrorLineOf(ErrorShortWrite, ErrorSite::GroupLine);
@@ -198,6 +209,11 @@ TEST(WriteRequestsTest, EachAnswerOfTheHandleEndsOrContinuesTheRunAsItMust) {
        {Takes(2), TakesNothing},
        {ErrorWriteTookNothing, Report.substr(0, 2) + finalNothing}},
       {FinalOut, Pipe, {Takes(4), Interrupted, TakesAll}, {0, Report}},
+      {FinalOut,
+       Pipe,
+       {Takes(4), Fails(NumberOfVeltas)},
+       {ExitOfNumberOfVeltas,
+        Report.substr(0, 4) + ErrorLineOf(ExitOfNumberOfVeltas, ErrorSite::FinalWriteOut)}},
       // The run-time error line goes out whole where the handle takes it in
       // parts, also on a file; a handle that takes nothing or fails ends it
       // where it stands, and the exit code stays the error's.
