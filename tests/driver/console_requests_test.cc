@@ -101,7 +101,7 @@ std::vector<ConsoleCase> ConsoleCases() {
   return {
       {"the banner alone", CountLine("A", "    1"), {"-v"}, {testing::BannerLine}, 0},
       {"the usage text", "", {"-q"}, usage, 0},
-      {"two notes of some 160 and 90 bytes",
+      {"notes of some 160, 140, 300 and 90 bytes",
        "A\nB\n" + longLine,
        {"-v"},
        {testing::BannerLine,
@@ -109,6 +109,7 @@ std::vector<ConsoleCase> ConsoleCases() {
                  testing::LineFeedAdvice),
         NoteLine("1 line with a run count that is not a number, at line 1",
                  testing::RefusedCountAdvice),
+        testing::TimeMisreadNote(1, 1),
         NoteLine("1 line longer than 80 bytes, at line 1", testing::LongLineAdvice)},
        0},
       {"an error's words and a note",
@@ -116,7 +117,8 @@ std::vector<ConsoleCase> ConsoleCases() {
        {"-v"},
        {testing::BannerLine, std::string(testing::IntegerRangeWords),
         NoteLine("1 group whose key sorts below the key before it, at line 2",
-                 testing::UnsortedAdvice)},
+                 testing::UnsortedAdvice),
+        testing::TimeMisreadNote(1, 1), testing::CallsMisreadNote(1, 1)},
        ErrorIntegerRange,
        "Runtime error 207 at 0000:0060.\r\n"},
   };
