@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "textio/pending_io.h"
+
 namespace velta {
 
 inline constexpr int ErrorDivisionByZero = 200;
@@ -46,10 +48,22 @@ enum class ErrorSite : std::uint16_t {
   Divide = 0x0053,
   TruncateToInteger = 0x0060,
   RunsSum = 0x0061,
+  // A failed step of a stream that a check made for another step found, or
+  // the end of the run: its stream is known, not the step.
+  LateConsole = 0x0006,
+  LateInput = 0x0024,
+  LateOutput = 0x0041,
   KeyTableFull = 0x0070,
   KeyTableMemory = 0x0071,
   KeyOrderMemory = 0x0072,
 };
+
+// The stream whose step a site checks; None for the arithmetic and the key
+// table, whose numbers are the program's own.
+IoStream StreamOfSite(ErrorSite site);
+
+// The site of a failed step of stream found later than the check after it.
+ErrorSite LateSiteOf(IoStream stream);
 
 // What ends a run with a run-time error: its number and where.
 struct RunFault {

@@ -9,37 +9,11 @@ namespace {
 // The run-time error of an allocation that fails: out of memory.
 constexpr int OutOfMemoryNumber = ErrorOutOfMemory;
 
-enum class Stream { None, Input, Output, Console };
-
-// The stream whose step a site checks; None for the arithmetic and the key
-// table, whose numbers are the program's own.
-Stream StreamOfSite(ErrorSite site) {
-  switch (site) {
-    case ErrorSite::OpenConsole:
-    case ErrorSite::Banner:
-    case ErrorSite::UsageText:
-      return Stream::Console;
-    case ErrorSite::SetInputBuffer:
-    case ErrorSite::FirstAtEnd:
-    case ErrorSite::FirstReadLine:
-    case ErrorSite::NextAtEnd:
-    case ErrorSite::NextReadLine:
-      return Stream::Input;
-    case ErrorSite::SetOutputBuffer:
-    case ErrorSite::Headings:
-    case ErrorSite::GroupLine:
-    case ErrorSite::FinalWriteOut:
-      return Stream::Output;
-    default:
-      return Stream::None;
-  }
-}
-
-std::string_view NameOf(Stream stream) {
+std::string_view NameOf(IoStream stream) {
   switch (stream) {
-    case Stream::Input:
+    case IoStream::Input:
       return "standard input";
-    case Stream::Console:
+    case IoStream::Console:
       return "standard error";
     default:
       return "standard output";
@@ -84,11 +58,11 @@ void AppendOwnWords(TextBuffer& out, int errorNumber) {
 }
 
 // What to do when a standard stream is not open for its direction.
-std::string_view OpenAdvice(Stream stream) {
+std::string_view OpenAdvice(IoStream stream) {
   switch (stream) {
-    case Stream::Input:
+    case IoStream::Input:
       return "give the log by redirection: velta <LOG";
-    case Stream::Console:
+    case IoStream::Console:
       return "send it to a file or to /dev/null: velta <LOG 2>/dev/null";
     default:
       return "give the report a file or a pipe: velta <LOG >REPORT";
@@ -96,7 +70,7 @@ std::string_view OpenAdvice(Stream stream) {
 }
 
 // Words that name the stream between two fixed parts.
-void AppendAroundName(TextBuffer& out, std::string_view before, Stream stream,
+void AppendAroundName(TextBuffer& out, std::string_view before, IoStream stream,
                       std::string_view after) {
   out.Append(before);
   out.Append(NameOf(stream));
@@ -104,16 +78,16 @@ void AppendAroundName(TextBuffer& out, std::string_view before, Stream stream,
 }
 
 // A failure of the system's that has no words of its own here.
-void AppendFailure(TextBuffer& out, Stream stream, std::string_view systemMessage) {
-  AppendAroundName(out, stream == Stream::Input ? "reading " : "writing ", stream, " failed (");
+void AppendFailure(TextBuffer& out, IoStream stream, std::string_view systemMessage) {
+  AppendAroundName(out, stream == IoStream::Input ? "reading " : "writing ", stream, " failed (");
   out.Append(systemMessage);
-  out.Append(stream == Stream::Input ? "); the report holds only the groups before that point"
+  out.Append(stream == IoStream::Input ? "); the report holds only the groups before that point"
                                      : "); what was written of the report is all there is");
 }
 
 // The stream's own numbers, where it has them; empty for any other.
-std::string_view StreamOwnWords(int errorNumber, Stream stream) {
-  if (stream != Stream::Output) return {};
+std::string_view StreamOwnWords(int errorNumber, IoStream stream) {
+  if (stream != IoStream::Output) return {};
   if (errorNumber == ErrorShortWrite) {
     return "the output file took fewer bytes than were written: the disk or a file size limit "
            "(ulimit -f) is full, and the report is cut short; make room and run velta again";
@@ -127,16 +101,16 @@ std::string_view StreamOwnWords(int errorNumber, Stream stream) {
 
 // The words for an error of the system's that means something to velta;
 // false, and nothing appended, for one that does not.
-bool AppendKindWords(TextBuffer& out, Stream stream, SystemErrorKind kind) {
+bool AppendKindWords(TextBuffer& out, IoStream stream, SystemErrorKind kind) {
   switch (kind) {
     case SystemErrorKind::NotOpen:
       AppendAroundName(out, "", stream,
-                       stream == Stream::Input ? " is closed or not open for reading; "
+                       stream == IoStream::Input ? " is closed or not open for reading; "
                                                : " is closed or not open for writing; ");
       out.Append(OpenAdvice(stream));
       return true;
     case SystemErrorKind::Directory:
-      if (stream != Stream::Input) return false;
+      if (stream != IoStream::Input) return false;
       out.Append(
           "standard input is a directory, not a log; give a log file by redirection: "
           "velta <LOG");
@@ -158,7 +132,7 @@ bool AppendKindWords(TextBuffer& out, Stream stream, SystemErrorKind kind) {
   return false;
 }
 
-void AppendStreamWords(TextBuffer& out, int errorNumber, Stream stream, SystemErrorKind kind,
+void AppendStreamWords(TextBuffer& out, int errorNumber, IoStream stream, SystemErrorKind kind,
                        std::string_view systemMessage) {
   if (std::string_view own = StreamOwnWords(errorNumber, stream); !own.empty()) {
     out.Append(own);
@@ -170,15 +144,15 @@ void AppendStreamWords(TextBuffer& out, int errorNumber, Stream stream, SystemEr
 }  // namespace
 
 bool IsSystemErrorNumber(int errorNumber, ErrorSite site) {
-  Stream stream = StreamOfSite(site);
-  return stream != Stream::None && StreamOwnWords(errorNumber, stream).empty();
+  IoStream stream = StreamOfSite(site);
+  return stream != IoStream::None && StreamOwnWords(errorNumber, stream).empty();
 }
 
 void AppendErrorWords(TextBuffer& out, int errorNumber, ErrorSite site, SystemErrorKind kind,
                       std::string_view systemMessage) {
   out.Append("velta: ");
-  Stream stream = StreamOfSite(site);
-  if (stream == Stream::None) {
+  IoStream stream = StreamOfSite(site);
+  if (stream == IoStream::None) {
     AppendOwnWords(out, errorNumber);
   } else {
     AppendStreamWords(out, errorNumber, stream, kind, systemMessage);

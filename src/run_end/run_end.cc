@@ -16,13 +16,20 @@ namespace velta {
 
 namespace {
 
-char HexDigitChar(unsigned value) { return "0123456789ABCDEF"[value & 0xF]; }
-
-// The buffered report goes out; what was pending before is dropped, and a
-// failure of this write-out is left in pendingIoError for the caller.
+// The buffered report goes out, once what was pending is an end of its own;
+// a failure of this write-out is left pending for the caller.
 void WriteOutReport() {
-  pendingIoError = 0;
+  ClearPending();
   outputStream.WriteOut();
+}
+
+// A fault that a step of a stream, failed earlier and not yet checked,
+// came before: the earlier failure is the one the run ends with.
+RunFault EarlierFault(RunFault fault) {
+  if (pendingIoError == 0) return fault;
+  if (fault.errorNumber == pendingIoError && StreamOfSite(fault.site) == pendingIoStream)
+    return fault;
+  return RunFault{pendingIoError, LateSiteOf(pendingIoStream)};
 }
 
 // One console line for each kind of trap that the input showed, after the
@@ -53,8 +60,10 @@ void WriteErrorWords(int errorNumber, ErrorSite site) {
 }  // namespace
 
 void EndWithRunError(RunFault fault) {
+  if (pendingIoError == InterruptPending) EndOnInterrupt();
+  fault = EarlierFault(fault);
   WriteOutReport();
-  pendingIoError = 0;
+  ClearPending();
   int exitCode = ExitCodeOf(fault);
   char line[ErrorLineRoom];
   WriteBypassingBuffer(FormatErrorLine(exitCode, fault.site, line));
@@ -63,14 +72,9 @@ void EndWithRunError(RunFault fault) {
   EndProcess(exitCode);
 }
 
-void FormatLocation(ErrorSite site, char out[9]) {
-  unsigned value = static_cast<unsigned>(site);
-  const char fixed[5] = {'0', '0', '0', '0', ':'};
-  for (int i = 0; i < 5; ++i) out[i] = fixed[i];
-  for (int i = 0; i < 4; ++i) out[5 + i] = HexDigitChar(value >> (12 - 4 * i));
-}
-
 void EndProgram(int exitCode) {
+  // A step whose check was missed still ends the run as its own.
+  if (pendingIoError != 0) EndOnPendingStep(LateSiteOf(pendingIoStream));
   WriteOutReport();
   // A Ctrl-C that the final write-out let through ends the run as at a read.
   if (pendingIoError == InterruptPending || InterruptStops(InterruptPoint::Read)) EndOnInterrupt();
@@ -79,8 +83,11 @@ void EndProgram(int exitCode) {
   EndProcess(exitCode);
 }
 
+// A check made for one stream's step that finds another's failure names the
+// stream that failed.
 void EndOnPendingStep(ErrorSite site) {
   if (pendingIoError == InterruptPending) EndOnInterrupt();
+  if (StreamOfSite(site) != pendingIoStream) site = LateSiteOf(pendingIoStream);
   EndWithRunError({pendingIoError, site});
 }
 

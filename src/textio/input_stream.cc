@@ -47,9 +47,9 @@ bool InputStream::ReadBlock() {
   // Ctrl-C may have closed the pipe at that moment, and that end must not end
   // the run as a whole input would.
   if (InterruptStops(InterruptPoint::Read)) {
-    pendingIoError = InterruptPending;
+    LeavePending(InterruptPending, IoStream::Input);
   } else if (got.error != 0) {
-    pendingIoError = got.error;
+    LeavePending(got.error, IoStream::Input);
   }
   return false;
 }
@@ -184,11 +184,11 @@ bool InputStream::ReadPipeToEnd() {
     // As in ReadBlock: a Ctrl-C while the request waited counts, whatever it
     // brought.
     if (InterruptStops(InterruptPoint::Read)) {
-      pendingIoError = InterruptPending;
+      LeavePending(InterruptPending, IoStream::Input);
     } else if (got.error == RequestInterrupted) {
       continue;
     } else if (got.error != 0) {
-      pendingIoError = got.error;
+      LeavePending(got.error, IoStream::Input);
     }
     return any;
   }

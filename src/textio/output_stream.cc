@@ -8,8 +8,9 @@
 
 namespace velta {
 
-void OutputStream::Attach(SystemHandle handle, LineEndWriteOut atLineEnd) {
+void OutputStream::Attach(SystemHandle handle, LineEndWriteOut atLineEnd, IoStream name) {
   handle_ = handle;
+  name_ = name;
   open_ = true;
   UseBuffer(openingBuffer_, OpeningBufferSize);
   // A terminal shows each line as it ends. Any other device, /dev/null
@@ -89,7 +90,7 @@ void OutputStream::WriteOut() {
   std::size_t waiting = position_;
   position_ = 0;
   if (waiting == 0 || !open_) return;
-  if (int error = HandOverAll(handle_, regularFile_, buffer_, waiting)) pendingIoError = error;
+  if (int error = HandOverAll(handle_, regularFile_, buffer_, waiting)) LeavePending(error, name_);
 }
 
 // Its failures are ignored, so whether the handle is a file does not matter:

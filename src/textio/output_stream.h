@@ -30,8 +30,9 @@ enum class LineEndWriteOut {
 class OutputStream {
  public:
   // Writes to handle through an opening buffer that holds the longest line
-  // and its line end (OpeningBufferSize).
-  void Attach(SystemHandle handle, LineEndWriteOut atLineEnd = LineEndWriteOut::OnTerminal);
+  // and its line end (OpeningBufferSize); a failure is left pending as name's.
+  void Attach(SystemHandle handle, LineEndWriteOut atLineEnd = LineEndWriteOut::OnTerminal,
+              IoStream name = IoStream::Output);
   // Writes nothing until attached again.
   void Close() { open_ = false; }
   // Makes storage the buffer; whatever the old buffer held is dropped.
@@ -73,6 +74,7 @@ class OutputStream {
   void StoreBytes(std::string_view bytes);
 
   SystemHandle handle_ = -1;
+  IoStream name_ = IoStream::Output;
   bool open_ = false;
   char* buffer_ = nullptr;
   std::size_t capacity_ = 0;

@@ -6,6 +6,7 @@
 namespace velta {
 
 int pendingIoError = 0;
+IoStream pendingIoStream = IoStream::None;
 
 InputStream inputStream;
 OutputStream outputStream;
@@ -20,15 +21,15 @@ void OpenStandardStreams() {
 void OpenConsole(OutputStream& stream) {
   SystemHandle console = StandardHandle(StandardChannel::Error);
   if (int error = HandleError(console); error != 0) {
-    pendingIoError = error;
+    LeavePending(error, IoStream::Console);
     stream.Close();
     return;
   }
-  stream.Attach(console, LineEndWriteOut::Always);
+  stream.Attach(console, LineEndWriteOut::Always, IoStream::Console);
 }
 
 void EndStreamsOnInterrupt(ProcessExit exit) {
-  pendingIoError = 0;
+  ClearPending();
   outputStream.WriteOut();
   exit(ExitInterrupted);
   ExitProcessNow(ExitInterrupted);
@@ -38,7 +39,7 @@ void ResetStreamsForTesting() {
   inputStream = InputStream();
   outputStream = OutputStream();
   consoleStream = OutputStream();
-  pendingIoError = 0;
+  ClearPending();
   interruptCount = 0;
 }
 
