@@ -31,6 +31,7 @@
 
 #include "records/keys_ahead.h"
 #include "support/plain_reader.h"
+#include "textio/input_lines.h"
 #include "textio/line_scan.h"
 #include "textio/pending_io.h"
 #include "textio/text_stream.h"
@@ -76,16 +77,15 @@ void StepAhead(velta::KeysAhead& ahead, std::string_view unread, const std::vect
   ASAN_UNPOISON_MEMORY_REGION(first, storage.size());
 }
 
-// Reads data line by line with ReadLine, each line followed by a step of the
-// look ahead; or, inPlace, the driver's way: after each line that ReadLine
-// gives, the lines the block holds in place (LinesInPlace), with the stream
-// given its place back at the lines that the input's bytes choose, as at a
-// group change, and the line count checked there. Either way the line read
-// last stays as it is over AtEnd.
+// Reads data line by line with AtEnd and ReadLine, each line followed by a
+// step of the look ahead; or, inPlace, the passes' way, through InputLines,
+// with the place given back at the lines that the input's bytes choose, as
+// at a note, and the line count checked there. Either way the line read last
+// stays as it is over AtEnd, and when the lines end.
 void CheckLines(std::string_view data, std::size_t bufferSize, std::size_t capacity, bool inPlace) {
   velta::testing::PlainReading expected = velta::testing::PlainReader(data, capacity).ReadAll();
   int fd = MemoryFileOf(data);
-  velta::pendingIoError = 0;
+  velta::ClearPending();
   velta::InputStream stream;
   stream.Attach(fd);
   std::vector<char> storage(bufferSize);
@@ -98,23 +98,22 @@ void CheckLines(std::string_view data, std::size_t bufferSize, std::size_t capac
     ++n;
   };
   velta::KeysAhead ahead;
-  while (!stream.AtEnd()) {
-    if (n > 0 && line != expected.lines[n - 1]) Fail("AtEnd changed the line read last");
-    line = stream.ReadLine(text.data(), capacity);
-    check(line);
-    if (!inPlace) {
-      StepAhead(ahead, stream.Unread(), storage);
-      continue;
-    }
-    velta::LinesInPlace taken = stream.InPlaceLines(capacity);
-    while (taken.Next(line)) {
+  if (!inPlace) {
+    while (!stream.AtEnd()) {
+      if (n > 0 && line != expected.lines[n - 1]) Fail("AtEnd changed the line read last");
+      line = stream.ReadLine(text.data(), capacity);
       check(line);
-      if ((line.empty() ? 0 : static_cast<unsigned char>(line.back())) % 3 != 0) continue;
-      stream.Take(taken);
-      if (stream.Traps().Lines() != n) Fail("the line count in place differs");
+      StepAhead(ahead, stream.Unread(), storage);
     }
-    stream.Take(taken);
-    if (stream.Traps().Lines() != n) Fail("the line count after the lines in place differs");
+  } else {
+    velta::InputLines lines(stream, text.data(), capacity);
+    while (lines.Next(line)) {
+      check(line);
+      StepAhead(ahead, lines.Unread(), storage);
+      if ((line.empty() ? 0 : static_cast<unsigned char>(line.back())) % 3 != 0) continue;
+      if (lines.Traps().Lines() != n) Fail("the line count where the place is given back differs");
+    }
+    if (n > 0 && line != expected.lines[n - 1]) Fail("the end changed the line given last");
   }
   close(fd);
   if (velta::pendingIoError != 0) Fail("an error is pending");

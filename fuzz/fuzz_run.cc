@@ -23,7 +23,7 @@
 // option the exit code is 224 when some parameter is -c, else 0. The input
 // also runs under -u, which must give
 // what the same options give on its own lines sorted stably by key, and give
-// it again with every line taken the way of many keys (unsortedPlainKeys 0),
+// it again with every line taken the way of many keys (no key looked up plainly),
 // from the file and through short reads; and with
 // -t after its options, whose rows must be the fields of the standard (or
 // short) lines that the options -t leaves give.
@@ -119,7 +119,10 @@ std::string Contents(int fd) {
 // One run of the program as main runs it, with fd 0 and fd 1 as given and the
 // console on a memory file. Restores the descriptors and the signal
 // dispositions that the run changes.
-RunOutcome RunProgram(int stdinFd, int stdoutFd, const std::vector<const char*>& argv) {
+// plainKeys: the distinct keys that -u looks up plainly, the program's own
+// unless a run takes every line the way of many keys (0).
+RunOutcome RunProgram(int stdinFd, int stdoutFd, const std::vector<const char*>& argv,
+                      std::size_t plainKeys = velta::PlainKeysOfUnsortedPass) {
   struct sigaction oldInt, oldPipe, oldXfsz;
   sigaction(SIGINT, nullptr, &oldInt);
   sigaction(SIGPIPE, nullptr, &oldPipe);
@@ -133,6 +136,7 @@ RunOutcome RunProgram(int stdinFd, int stdoutFd, const std::vector<const char*>&
   RunOutcome outcome;
   // A fresh state for every run, as a process starts with.
   auto run = std::make_unique<velta::RunState>();
+  run->unsortedPlainKeys = plainKeys;
   velta::ResetStreamsForTesting();
   try {
     velta::OpenStandardStreams();
@@ -157,7 +161,8 @@ RunOutcome RunProgram(int stdinFd, int stdoutFd, const std::vector<const char*>&
 // Standard input as a packet socket: every read returns one packet of at most
 // chunk bytes, so the stream code sees its buffer end at every chunk.
 RunOutcome RunWithChunkedInput(std::string_view input, std::size_t chunk,
-                               const std::vector<const char*>& argv) {
+                               const std::vector<const char*>& argv,
+                               std::size_t plainKeys = velta::PlainKeysOfUnsortedPass) {
   int sockets[2];
   Require(socketpair(AF_UNIX, SOCK_SEQPACKET, 0, sockets) == 0, "socketpair");
   std::thread writer([&] {
@@ -169,7 +174,7 @@ RunOutcome RunWithChunkedInput(std::string_view input, std::size_t chunk,
     }
     shutdown(sockets[1], SHUT_WR);
   });
-  RunOutcome outcome = RunProgram(sockets[0], outputFile, argv);
+  RunOutcome outcome = RunProgram(sockets[0], outputFile, argv, plainKeys);
   // A run that stopped early leaves the writer blocked; this wakes it.
   shutdown(sockets[0], SHUT_RDWR);
   writer.join();
@@ -430,12 +435,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // -u with every line taken the way of many keys, as only a log of more
   // keys than a fuzz input holds takes it: from the memory file and through
   // short reads, the same as the plain -u run.
-  const std::size_t plainKeys = velta::unsortedPlainKeys;
-  velta::unsortedPlainKeys = 0;
   Refill(inputFile, input);
-  RunOutcome ahead = RunProgram(inputFile, outputFile, unsortedArgv);
-  RunOutcome aheadChunked = RunWithChunkedInput(input, chunk, unsortedArgv);
-  velta::unsortedPlainKeys = plainKeys;
+  RunOutcome ahead = RunProgram(inputFile, outputFile, unsortedArgv, 0);
+  RunOutcome aheadChunked = RunWithChunkedInput(input, chunk, unsortedArgv, 0);
   Check(ahead.exitCode == unsorted.exitCode && ahead.out == unsorted.out &&
             ahead.console == unsorted.console,
         "-u of many keys differs from -u of few", ahead);

@@ -2,8 +2,6 @@
 // headings, the one pass over standard input, and the end.
 #pragma once
 
-#include <cstddef>
-
 #include "driver/run_state.h"
 #include "velta_version.h"
 
@@ -18,12 +16,5 @@ inline constexpr const char* Banner = VELTA_BANNER;  // from CMakeLists.txt
 // input's traps ends with ExitNotClean instead of 0; the report and the
 // console are those of the run without -c.
 [[noreturn]] void RunReport(RunState& run, int argc, const char* const* argv);
-
-// The distinct keys up to which the -u pass looks each line's key up plainly;
-// past them it looks ahead at the keys of the lines that follow
-// (records/keys_ahead.h), which costs more than it saves in a table that the
-// caches hold (bench/README.md). The program never changes it; the fuzzer
-// sets 0 to take every line of a small input the way of many keys.
-inline std::size_t unsortedPlainKeys = 32768;
 
 }  // namespace velta

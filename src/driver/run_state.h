@@ -16,6 +16,12 @@
 
 namespace velta {
 
+// The distinct keys up to which the -u pass looks each line's key up plainly;
+// past them it looks at the keys of the lines that follow first
+// (records/keys_ahead.h), which costs more than it saves in a table that the
+// caches hold (bench/README.md).
+inline constexpr std::size_t PlainKeysOfUnsortedPass = 32768;
+
 struct RunState {
   // The line read last: at most LineCapacity bytes of it, in the input
   // buffer or in lineBytes (ReadLine).
@@ -30,6 +36,10 @@ struct RunState {
   // Given to inputStream and outputStream for the run.
   char inputBuffer[StreamBufferSize];
   char outputBuffer[StreamBufferSize];
+  // The distinct keys that -u looks up plainly: the program never changes
+  // it; a test gives 0 to take every line of a small input the way of many
+  // keys.
+  std::size_t unsortedPlainKeys = PlainKeysOfUnsortedPass;
 };
 
 }  // namespace velta

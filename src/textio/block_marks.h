@@ -30,7 +30,7 @@ class BlockMarks {
   // The first marked place from from, which is at most the block's size: for
   // a log line, one of the 64 places from there, found in two words. Shifted
   // as one 128-bit value, a double-word shift (bench/README.md).
-  std::size_t FirstFrom(std::size_t from) const {
+  [[gnu::always_inline]] std::size_t FirstFrom(std::size_t from) const {
     std::size_t word = from / 64;
     unsigned shift = from % 64;
     unsigned __int128 pair = static_cast<unsigned __int128>(words_[word + 1]) << 64 | words_[word];

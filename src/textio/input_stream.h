@@ -19,45 +19,28 @@
 
 namespace velta {
 
-// The lines that follow in the block in the buffer and that ReadLine would
-// read in place, with AtEnd false before each: the caller's loop takes them
-// one after another with none of the stream's steps or checks of its own,
-// then gives the stream its place back (InputStream::Take) before anything
-// else asks it for a step or a line number. Anything else in the block (an
-// LF, a tab or another control byte, an end mark, an empty or a long line, a
-// line near the buffer's end, a byte above 7F, with which a byte-order mark
-// starts) stops it; the stream's own steps take over there. Nothing is
-// pending while it is used: no request is made.
-class LinesInPlace {
- public:
-  // The next line, in the buffer, when it is one of those above; else false,
-  // and the lines taken so far stay the last.
-  bool Next(std::string_view& line) {
-    const std::size_t stop = marks_->FirstFrom(position_);
-    const std::size_t length = stop - position_;
-    // The same tests as ReadLine's in place: a non-empty line starts with a
-    // byte that is not the end mark, so AtEnd would be false before it.
-    if (stop + 2 < end_ && buffer_[stop] == CarriageReturn && length - 1 < capacity_) [[likely]] {
-      line = std::string_view(buffer_ + position_, length);
-      position_ = stop + (buffer_[stop + 1] == LineFeed ? 2 : 1);
-      ++taken_;
-      return true;
-    }
-    return false;
+// A line that is read in place, in the buffer, with none of the stream's
+// steps: the first of the block's marks from its first byte is its CR, it
+// holds 1 to capacity bytes, and a byte follows its line end in the buffer,
+// so that AtEnd reads no new block over it. Every other line (one with an
+// LF, a tab or another control byte, a byte above 7F as a byte-order mark
+// starts with, or the end mark; one that is empty or longer than capacity;
+// one near the buffer's end) is read stretch by stretch. This is the one test
+// of it, for ReadLine and for InputLines (textio/input_lines.h).
+struct LineInPlace {
+  // The line from from, when it is one: its CR at stop, and the place after
+  // its line end at next.
+  [[gnu::always_inline]] static bool Find(const char* buffer, std::size_t end,
+                                          const BlockMarks& marks, std::size_t from,
+                                          std::size_t capacity, std::size_t& stop,
+                                          std::size_t& next) {
+    stop = marks.FirstFrom(from);
+    // One compare keeps out both an empty line and one longer than capacity.
+    if (!(stop + 2 < end && buffer[stop] == CarriageReturn && stop - from - 1 < capacity))
+      return false;
+    next = stop + (buffer[stop + 1] == LineFeed ? 2 : 1);
+    return true;
   }
-
- private:
-  friend class InputStream;
-  LinesInPlace(const char* buffer, std::size_t position, std::size_t end, std::size_t capacity,
-               const BlockMarks* marks)
-      : buffer_(buffer), position_(position), end_(end), capacity_(capacity), marks_(marks) {}
-
-  const char* buffer_;
-  std::size_t position_;
-  std::size_t end_;  // 0, with position_ 0 and an empty block's marks, where none is taken
-  std::size_t capacity_;
-  const BlockMarks* marks_;
-  std::uint64_t taken_ = 0;  // since the stream last took its place back
 };
 
 class InputStream {
@@ -102,23 +85,6 @@ class InputStream {
     return std::string_view(buffer_ + position_, end_ - position_);
   }
 
-  // The lines that follow in place, for lines of at most capacity bytes.
-  // None without the block's marks. Valid until the next step.
-  LinesInPlace InPlaceLines(std::size_t capacity) const {
-    if (!marks_.Held())
-      return LinesInPlace(buffer_, 0, 0, capacity, &BlockMarks::OfEmptyBlock());
-    return LinesInPlace(buffer_, position_, end_, capacity, &marks_);
-  }
-  // The place after the lines taken from lines and their count: the stream
-  // goes on after the last of them, whose bytes stay as they are until the
-  // next step as a line read by ReadLine does.
-  void Take(LinesInPlace& lines) {
-    if (lines.taken_ == 0) return;
-    position_ = lines.position_;
-    traps_.CountLines(lines.taken_);
-    lines.taken_ = 0;
-  }
-
   // Notes a trap of kind at the line read last: for the traps that the
   // fields of a line or the order of groups show.
   void NoteTrap(TrapKind kind) { traps_.NoteHere(kind); }
@@ -126,6 +92,10 @@ class InputStream {
   const InputTraps& Traps() const { return traps_; }
 
  private:
+  // The lines in place are taken by InputLines, which gives the place and
+  // the line count back.
+  friend class InputLines;
+
   static constexpr std::size_t OpeningBufferSize = 128;
 
   bool ReadBlock();
@@ -149,29 +119,21 @@ class InputStream {
   std::uint64_t endMarkLine_ = 0;  // the line a read stopped at the end mark in
   bool endMarkChecked_ = false;    // the end mark's trap has been looked for
   bool readOnAfterEndMark_ = false;
-  BlockMarks marks_;               // of the block in the buffer, when held
+  BlockMarks marks_;  // of the block in the buffer, when held
   char openingBuffer_[OpeningBufferSize] = {};
 };
 
-// A log line is found from the block's marks and read in place: its CR is
-// the first marked byte. A line whose first mark is an LF, a tab or another
-// control byte, a byte above 7F (as a byte-order mark starts with), or the end
-// mark, that is empty or longer than capacity, or that ends near the buffer's
-// end is read stretch by stretch, which also notes its traps; a line read here
-// has none. Inline: it is the whole of reading a log line.
+// A log line is read in place (LineInPlace); any other line stretch by
+// stretch, which also notes its traps: a line read in place has none. Inline:
+// it is the whole of reading a log line.
 inline std::string_view InputStream::ReadLine(char* text, std::size_t capacity) {
-  if (pendingIoError == 0 && marks_.Held()) {
-    const std::size_t from = position_;
-    const std::size_t stop = marks_.FirstFrom(from);
-    const std::size_t length = stop - from;
-    // The byte after the line end is in the buffer, so AtEnd reads no new
-    // block over the line.
-    // One compare keeps out both an empty line and one longer than capacity.
-    if (stop + 2 < end_ && buffer_[stop] == CarriageReturn && length - 1 < capacity) {
-      position_ = stop + (buffer_[stop + 1] == LineFeed ? 2 : 1);
-      traps_.CountLine();
-      return std::string_view(buffer_ + from, length);
-    }
+  const std::size_t from = position_;
+  std::size_t stop, next;
+  if (pendingIoError == 0 && marks_.Held() &&
+      LineInPlace::Find(buffer_, end_, marks_, from, capacity, stop, next)) {
+    position_ = next;
+    traps_.CountLine();
+    return std::string_view(buffer_ + from, stop - from);
   }
   return ReadLineByStretches(text, capacity);
 }

@@ -372,8 +372,8 @@ std::string DistinctKeys(std::size_t n) {
   return input;
 }
 
-// A log of more keys than the -u pass looks up plainly (unsortedPlainKeys in
-// driver/report_run.h), so that its lines past them take the way of many
+// A log of more keys than the -u pass looks up plainly (PlainKeysOfUnsortedPass
+// in driver/run_state.h), so that its lines past them take the way of many
 // keys: lines of every key in a random order, and with oddLines LFs alone,
 // empty lines, long lines and lines cut short among them; failing, a line
 // whose count takes the runs past 32 bits, in a key read after the switch.
@@ -430,7 +430,7 @@ std::string FirstDifference(const std::string& got, const std::string& want) {
 
 TEST(UnsortedE2eTest, ManyKeysGiveTheSortedRun) {
   std::mt19937 random(27);
-  ASSERT_GT(ManyKeys, unsortedPlainKeys);
+  ASSERT_GT(ManyKeys, PlainKeysOfUnsortedPass);
   const std::vector<std::vector<std::string>> optionSets = {{"-s", "-j"}, {"-i"}, {"-v", "-x"}};
   for (bool oddLines : {false, true}) {
     for (bool failing : {false, true}) {

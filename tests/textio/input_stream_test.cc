@@ -9,6 +9,7 @@
 
 #include "support/file_stream.h"
 #include "support/scratch_file.h"
+#include "textio/input_lines.h"
 
 namespace velta {
 namespace {
@@ -150,37 +151,35 @@ TEST(InputStreamTest, TrapsAreCountedWhateverTheBufferSize) {
   }
 }
 
-// No line is taken in place before the first line, whose start is looked at
-// for a byte-order mark, nor from a buffer without the marks of its block
-// (one larger than a block, which only a test gives); after the first line
-// of a marked block the next plain ones are.
-TEST(InputStreamTest, LinesInPlaceOnlyAfterTheFirstLineOfAMarkedBlock) {
-  // 200 lines of 62 bytes: a read of more than a block gets no marks, and a
-  // block of 10,000 bytes holds lines 1 to 161 whole with bytes after them.
+// The lines that a marked block holds whole, with a byte after them, are
+// given in place, in the stream's buffer; a line that starts as a byte-order
+// mark does, one across the block's end, and every line of a buffer larger
+// than a block (which only a test gives), which gets no marks, are copied.
+TEST(InputStreamTest, InputLinesGivesThePlainLinesOfAMarkedBlockInPlace) {
+  // 200 lines of 62 bytes: a block of 10,000 bytes holds lines 1 to 161 whole
+  // with bytes after them.
   const std::string line = std::string(60, 'a') + "\r\n";
   std::string lines199;
   for (int i = 0; i < 199; ++i) lines199 += line;
   for (std::size_t bufferSize : {StreamBufferSize, 2 * StreamBufferSize}) {
     testing::FileStream file("\xEF\xBB\xBF" + line + lines199, bufferSize);
-    InputStream& stream = file.stream;
-    ASSERT_FALSE(stream.AtEnd());
-    std::string_view taken;
-    LinesInPlace none = stream.InPlaceLines(80);
-    EXPECT_FALSE(none.Next(taken));
-    stream.Take(none);
-    EXPECT_EQ(stream.Traps().Lines(), 0u);
     char text[80];
-    EXPECT_EQ(stream.ReadLine(text, 80), "\xEF\xBB\xBF" + std::string(60, 'a'));
-    LinesInPlace lines = stream.InPlaceLines(80);
-    std::size_t count = 0;
-    while (lines.Next(taken)) {
-      EXPECT_EQ(taken, std::string(60, 'a'));
-      ++count;
+    std::vector<bool> inPlace;
+    {
+      InputLines lines(file.stream, text, sizeof text);
+      for (std::string_view given; lines.Next(given);) {
+        inPlace.push_back(given.data() != text);
+        EXPECT_EQ(given.substr(given.size() - 60), std::string(60, 'a'));
+      }
+      EXPECT_EQ(lines.LastStep(), InputStep::NextAtEnd);
     }
-    stream.Take(lines);
-    EXPECT_EQ(count, bufferSize == StreamBufferSize ? 160u : 0u) << bufferSize;
-    EXPECT_EQ(stream.Traps().Lines(), 1 + count);
-    EXPECT_EQ(stream.Traps().Tally(TrapKind::ByteOrderMark).places, 1u);
+    ASSERT_EQ(inPlace.size(), 200u);
+    EXPECT_FALSE(inPlace[0]) << "the byte-order mark's line";
+    std::size_t run = 0;
+    while (1 + run < inPlace.size() && inPlace[1 + run]) ++run;
+    EXPECT_EQ(run, bufferSize == StreamBufferSize ? 160u : 0u) << bufferSize;
+    EXPECT_EQ(file.stream.Traps().Lines(), 200u);
+    EXPECT_EQ(file.stream.Traps().Tally(TrapKind::ByteOrderMark).places, 1u);
   }
 }
 

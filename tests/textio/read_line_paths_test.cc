@@ -16,6 +16,7 @@
 
 #include "support/file_stream.h"
 #include "support/plain_reader.h"
+#include "textio/input_lines.h"
 #include "textio/line_ends.h"
 #include "textio/line_scan.h"
 #include "textio/pending_io.h"
@@ -98,13 +99,15 @@ TEST(ReadLinePathsTest, LinesAndTrapsAreThoseOfAPlainByteByByteReading) {
   EXPECT_GT(lines, 400'000u);
 }
 
-// The driver's loops take the lines that a block holds in place one after
-// another (LinesInPlace) and give the stream its place back at a group
-// change or at the block's end. Read so beside a stream that reads every line
-// with ReadLine, each line in place is the plain stream's next one; after
-// each giving back the line count and the unread bytes are the plain
-// stream's; at the end every trap tally is.
-TEST(ReadLinePathsTest, LinesInPlaceAreThoseThatReadLineReadsOneByOne) {
+// The passes take every line through InputLines, which gives the lines that
+// a block holds in place without the stream's steps and gives the stream its
+// place back before a note and at the end. Read so beside a stream that reads
+// every line with AtEnd and ReadLine, each line is the plain stream's next
+// one, in place or not; wherever the place is given back (here at random
+// lines) the line count and the unread bytes are the plain stream's; the
+// line given last stays as it is when the lines end; at the end every trap
+// tally is the plain stream's.
+TEST(ReadLinePathsTest, InputLinesGivesTheLinesThatReadLineReadsOneByOne) {
   std::mt19937_64 random(2027);
   std::size_t inPlace = 0;
   std::size_t lines = 0;
@@ -114,39 +117,33 @@ TEST(ReadLinePathsTest, LinesInPlaceAreThoseThatReadLineReadsOneByOne) {
       SCOPED_TRACE(::testing::Message() << "input " << n << ", buffer " << bufferSize);
       testing::FileStream plainFile(data, bufferSize), file(data, bufferSize);
       InputStream& plain = plainFile.stream;
-      InputStream& stream = file.stream;
       char plainText[Capacity], text[Capacity];
-      // The line taken last stays as it is over AtEnd, as a line that
-      // ReadLine gives does: the driver still reads its key and columns.
       std::string_view line;
       std::string lastLine;
-      while (!stream.AtEnd()) {
-        ASSERT_EQ(line, lastLine);
-        line = stream.ReadLine(text, Capacity);
-        ASSERT_FALSE(plain.AtEnd());
-        ASSERT_EQ(line, plain.ReadLine(plainText, Capacity));
-        ++lines;
-        LinesInPlace taken = stream.InPlaceLines(Capacity);
-        while (taken.Next(line)) {
+      std::size_t linesOfInput = 0;
+      {
+        InputLines given(file.stream, text, Capacity);
+        while (given.Next(line)) {
+          ++linesOfInput;
           ASSERT_FALSE(plain.AtEnd());
           ASSERT_EQ(line, plain.ReadLine(plainText, Capacity)) << "line " << plain.Traps().Lines();
-          ++inPlace;
+          inPlace += line.data() != text;
           ++lines;
+          lastLine = line;
           if (random() % 5 != 0) continue;
-          stream.Take(taken);
-          ASSERT_EQ(stream.Traps().Lines(), plain.Traps().Lines());
-          ASSERT_EQ(stream.Unread(), plain.Unread());
+          ASSERT_EQ(given.Traps().Lines(), plain.Traps().Lines());
+          ASSERT_EQ(given.Unread(), plain.Unread());
         }
-        stream.Take(taken);
-        ASSERT_EQ(stream.Traps().Lines(), plain.Traps().Lines());
-        ASSERT_EQ(stream.Unread(), plain.Unread());
-        lastLine = line;
+        // The driver still reads the key and columns of the line given last.
+        ASSERT_EQ(line, lastLine);
+        ASSERT_TRUE(plain.AtEnd());
+        EXPECT_EQ(given.LastStep(),
+                  linesOfInput == 0 ? InputStep::FirstAtEnd : InputStep::NextAtEnd);
       }
-      ASSERT_EQ(line, lastLine);
-      ASSERT_TRUE(plain.AtEnd());
       EXPECT_EQ(pendingIoError, 0);
+      EXPECT_EQ(file.stream.Traps().Lines(), plain.Traps().Lines());
       for (std::size_t kind = 0; kind < TrapKindCount; ++kind) {
-        const TrapTally& got = stream.Traps().Tally(static_cast<TrapKind>(kind));
+        const TrapTally& got = file.stream.Traps().Tally(static_cast<TrapKind>(kind));
         const TrapTally& want = plain.Traps().Tally(static_cast<TrapKind>(kind));
         ASSERT_EQ(got.places, want.places) << "trap " << kind;
         ASSERT_EQ(got.firstLine, want.firstLine) << "trap " << kind;
