@@ -41,10 +41,6 @@ inline constexpr HeadingSet ShortHeadings = {
     "---------- --------- ------ --------------",
 };
 
-inline const HeadingSet& HeadingLines(bool excludeIo) {
-  return excludeIo ? ShortHeadings : FullHeadings;
-}
-
 inline constexpr std::array<std::string_view, 1> TsvHeadings = {TsvHeader};
 inline constexpr std::array<std::string_view, 1> TsvShortHeadings = {TsvShortHeader};
 
