@@ -15,6 +15,9 @@
 
 namespace velta {
 
+// The ASCII byte of the digit value, 0 to 9.
+constexpr char Digit(std::uint32_t value) { return static_cast<char>('0' + value); }
+
 // 10^0 to 10^19, all within 64 bits.
 inline constexpr auto PowersOfTen = [] {
   std::array<std::uint64_t, 20> powers{};
