@@ -13,7 +13,7 @@
 #include "records/record_fields.h"
 #include "records/record_layout.h"
 #include "records/record_traps.h"
-#include "report/group_lines.h"
+#include "report/group_line_loop.h"
 #include "report/headings.h"
 #include "report/report_traps.h"
 #include "run_end/run_end.h"

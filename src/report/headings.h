@@ -7,7 +7,7 @@
 #include <span>
 #include <string_view>
 
-#include "report/group_line.h"
+#include "report/group_line_format.h"
 #include "report/tsv_row.h"
 
 namespace velta {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "number/text_buffer.h"
-#include "report/group_line.h"
+#include "report/group_line_format.h"
 
 namespace velta {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "report/group_line.h"
+#include "report/group_line_format.h"
 #include "report/headings.h"
 
 namespace velta {
