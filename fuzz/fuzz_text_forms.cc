@@ -52,7 +52,7 @@
 #include "records/group_totals.h"
 #include "records/record_fields.h"
 #include "records/record_layout.h"
-#include "report/group_line.h"
+#include "report/group_line_format.h"
 #include "report/line_columns.h"
 #include "report/time_hex_forms.h"
 #include "report/time_hex_pieces.h"

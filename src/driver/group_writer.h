@@ -8,7 +8,7 @@
 #include "driver/options.h"
 #include "driver/run_state.h"
 #include "records/carried_columns.h"
-#include "report/group_lines.h"
+#include "report/group_line_loop.h"
 
 namespace velta {
 

@@ -1,5 +1,7 @@
 #include "driver/run_faults.h"
 
+#include <cstdlib>
+
 namespace velta {
 
 RunFault RunFaultOf(RecordError error) {
@@ -19,10 +21,12 @@ RunFault RunFaultOf(RecordError error) {
     case RecordError::TooManyKeys:
       return {ErrorTooManyKeys, ErrorSite::KeyTableFull};
     case RecordError::OutOfMemory:
+      return {ErrorOutOfMemory, ErrorSite::KeyTableMemory};
     case RecordError::None:
       break;
   }
-  return {ErrorOutOfMemory, ErrorSite::KeyTableMemory};
+  // None is no fault, and every caller tests for it first.
+  std::abort();
 }
 
 }  // namespace velta

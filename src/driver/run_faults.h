@@ -7,8 +7,9 @@
 
 namespace velta {
 
-// error is not None. OutOfMemory is the key table's growth; the key order's
-// own allocation has the site KeyOrderMemory.
+// error must not be None, which is no fault: given None the program stops
+// (abort). OutOfMemory is the key table's growth; the key order's own
+// allocation has the site KeyOrderMemory.
 RunFault RunFaultOf(RecordError error);
 
 }  // namespace velta

@@ -1,7 +1,11 @@
-// Decimal digits of unsigned integers, written straight into place: shared by
-// the integer and the fixed-notation formatters and the report's line of one
-// run. Internal to the formatters: only their .cc files and the digits' own
-// test include it.
+// Decimal digits of unsigned integers, written straight into place: a digit's
+// byte, digit counts, eight digits as one word (zeros or blanks in front; four
+// such words at once) and the stores that put a word's last digits in place.
+// Public in the number layer for code that writes digits into room it has
+// taken itself: the integer and fixed-notation formatters and the report's
+// fixed-column lines (report/one_run_line.cc, fixed_column_line.cc). The
+// stores may write up to 8 bytes past their digits: room that TextBuffer's
+// Extend and ExtendAligned leave free.
 #pragma once
 
 #include <array>
@@ -14,6 +18,9 @@
 #endif
 
 namespace velta {
+
+// The ASCII byte of the digit value, 0 to 9.
+constexpr char Digit(std::uint32_t value) { return static_cast<char>('0' + value); }
 
 // 10^0 to 10^19, all within 64 bits.
 inline constexpr auto PowersOfTen = [] {

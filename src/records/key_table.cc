@@ -5,7 +5,7 @@
 #include <memory>
 #include <utility>
 
-#include "textio/system_io.h"
+#include "memory/large_pages.h"
 
 namespace velta {
 

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "number/text_buffer.h"
-#include "report/group_line.h"
+#include "report/group_line_format.h"
 #include "report/time_hex_forms.h"
 
 namespace velta {

@@ -37,8 +37,6 @@ bool FitUnits(Number value, int decimals, std::uint32_t limit, std::uint32_t& un
   return shown < limit;
 }
 
-constexpr char Digit(std::uint32_t value) { return static_cast<char>('0' + value); }
-
 }  // namespace
 
 std::optional<FixedColumnValues> FixedColumnValuesOf(const GroupTotals& totals,

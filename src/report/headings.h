@@ -7,7 +7,7 @@
 #include <span>
 #include <string_view>
 
-#include "report/group_line.h"
+#include "report/group_line_format.h"
 #include "report/tsv_row.h"
 
 namespace velta {
@@ -40,10 +40,6 @@ inline constexpr HeadingSet ShortHeadings = {
     "\xFF"
     "---------- --------- ------ --------------",
 };
-
-inline const HeadingSet& HeadingLines(bool excludeIo) {
-  return excludeIo ? ShortHeadings : FullHeadings;
-}
 
 inline constexpr std::array<std::string_view, 1> TsvHeadings = {TsvHeader};
 inline constexpr std::array<std::string_view, 1> TsvShortHeadings = {TsvShortHeader};

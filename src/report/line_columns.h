@@ -1,7 +1,7 @@
 // The numeric columns of the standard and short layouts, their widths and
-// decimals, and the gap before the name: what the general line (group_line.cc),
-// the line of one run (one_run_line.h) and the line of fixed columns
-// (fixed_column_line.h) all write.
+// decimals, and the gap before the name: what the general line
+// (group_line_format.cc), the line of one run (one_run_line.h) and the line
+// of fixed columns (fixed_column_line.h) all write.
 #pragma once
 
 #include <cstddef>

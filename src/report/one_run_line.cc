@@ -33,8 +33,6 @@ bool IsCallCount(Number sum, std::uint32_t& count) {
   return count == v;
 }
 
-constexpr char Digit(int value) { return static_cast<char>('0' + value); }
-
 // A time's hundredths as the two columns show them: their digits, the tenths
 // they round to but for a tie, and whether they are one.
 struct HundredthsText {
@@ -89,7 +87,7 @@ void PutTimesFromWord(char* at, Number time, DigitTime parts, std::uint64_t seco
   // Two blanks and six columns.
   StoreLastDigits(at, tenths < 10 ? secondsWord : EightColumnsWord(seconds + 1), 8);
   at[8] = '.';
-  at[9] = Digit(static_cast<int>(tenths % 10));
+  at[9] = Digit(static_cast<std::uint32_t>(tenths % 10));
   at[10] = ' ';
 }
 

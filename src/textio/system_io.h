@@ -1,13 +1,16 @@
 // The operating system under the streams: the standard handles, one read or
 // write request, what a handle leads to, the Ctrl-C and the process end.
-// system_io_posix.cc and system_io_win32.cc implement it, one per build;
-// nothing else in the program knows which system it runs on.
+// system_io_posix.cc and system_io_win32.cc implement it, one per build, and
+// with it the large-page hint of memory/large_pages.h; nothing else in the
+// program knows which system it runs on.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
+
+#include "memory/large_pages.h"
 
 namespace velta {
 
@@ -99,14 +102,5 @@ void PrepareProcess();
 // A way to end the process with an exit code: ExitProcessNow, or one that
 // runs a hook first (run_end's EndProcess).
 using ProcessExit = void (*)(int exitCode);
-
-// The size and alignment of a large page, where the system gives them.
-inline constexpr std::size_t LargePageBytes = std::size_t{2} << 20;
-
-// Asks that the untouched memory [bytes, bytes + size) be given large pages
-// as it is touched, where the system does that unasked (Linux's transparent
-// huge pages, madvise): a hint, which nothing depends on. bytes and size are
-// multiples of LargePageBytes.
-void AdviseLargePages(void* bytes, std::size_t size);
 
 }  // namespace velta

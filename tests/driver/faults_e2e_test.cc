@@ -80,7 +80,7 @@ void LimitAddressSpace() {
 
 std::string ShortHeadings() {
   std::string text;
-  for (std::string_view line : HeadingLines(true)) (text += line) += "\r\n";
+  for (std::string_view line : HeadingsOf(LineLayout::Short)) (text += line) += "\r\n";
   return text;
 }
 

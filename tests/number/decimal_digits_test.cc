@@ -16,6 +16,12 @@
 namespace velta {
 namespace {
 
+TEST(DecimalDigitsTest, EachDigitIsItsAsciiByte) {
+  std::string digits;
+  for (std::uint32_t value = 0; value < 10; ++value) digits += Digit(value);
+  EXPECT_EQ(digits, "0123456789");
+}
+
 // Each side of every power of ten, where the guess from the bit length has
 // to be corrected or not.
 TEST(DecimalDigitsTest, CountIsRightOnEachSideOfEveryPowerOfTen) {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "memory/large_pages.h"
 #include "records/group_name.h"
-#include "textio/system_io.h"
 
 namespace velta {
 namespace {

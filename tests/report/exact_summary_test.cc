@@ -12,8 +12,8 @@
 #include "records/carried_columns.h"
 #include "records/group_name.h"
 #include "report/exact_line.h"
-#include "report/group_line.h"
-#include "report/group_lines.h"
+#include "report/group_line_format.h"
+#include "report/group_line_loop.h"
 #include "support/line_builder.h"
 #include "support/plain_line.h"
 

@@ -2,11 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <vector>
 
 #include "number/text_buffer.h"
-#include "report/group_line.h"
+#include "report/group_line_format.h"
 
 namespace velta {
 namespace {
@@ -27,7 +28,8 @@ void ExpectLayout(std::string_view line, const ColumnMap& map) {
 }
 
 TEST(HeadingsTest, FullSetColumns) {
-  const HeadingSet& lines = HeadingLines(false);
+  std::span<const std::string_view> lines = HeadingsOf(LineLayout::Standard);
+  ASSERT_EQ(lines.size(), 3u);
   ExpectLayout(lines[0], {48,
                           {1, 2, 47, 48},
                           {{5, "Total"},
@@ -58,7 +60,8 @@ TEST(HeadingsTest, FullSetColumns) {
 }
 
 TEST(HeadingsTest, ShortSetColumns) {
-  const HeadingSet& lines = HeadingLines(true);
+  std::span<const std::string_view> lines = HeadingsOf(LineLayout::Short);
+  ASSERT_EQ(lines.size(), 3u);
   ExpectLayout(lines[0], {24, {1, 2, 23, 24}, {{5, "Total"}, {14, "Average"}}});
   ExpectLayout(lines[1],
                {39, {1, 2, 23}, {{5, "Time"}, {15, "Time"}, {24, "Runs"}, {33, "Command"}}});
@@ -98,11 +101,12 @@ GroupTotals FullWidthTotals() {
 // run of dashes has its width, and the command's ends over a 12-byte name's
 // end and starts in the gap before it. Each heading word of the line above
 // stands within its field's dashes.
-void ExpectHeadingsOverFields(LineLayout layout, bool excludeIo) {
+void ExpectHeadingsOverFields(LineLayout layout) {
   TextBuffer out;
   FormatGroupLine(out, layout, FullWidthTotals(), 999999, "ABCDEFGHIJKL", "");
   std::vector<Span> fields = Runs(out.View());
-  const HeadingSet& headings = HeadingLines(excludeIo);
+  std::span<const std::string_view> headings = HeadingsOf(layout);
+  ASSERT_EQ(headings.size(), 3u);
   std::vector<Span> dashes = Runs(headings[2]);
   ASSERT_EQ(dashes.size(), fields.size()) << out.View();
   for (std::size_t k = 0; k + 1 < fields.size(); ++k) {
@@ -123,11 +127,11 @@ void ExpectHeadingsOverFields(LineLayout layout, bool excludeIo) {
 }
 
 TEST(HeadingsTest, EachHeadingStandsOverItsFieldInTheStandardLayout) {
-  ExpectHeadingsOverFields(LineLayout::Standard, false);
+  ExpectHeadingsOverFields(LineLayout::Standard);
 }
 
 TEST(HeadingsTest, EachHeadingStandsOverItsFieldInTheShortLayout) {
-  ExpectHeadingsOverFields(LineLayout::Short, true);
+  ExpectHeadingsOverFields(LineLayout::Short);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "report/group_line.h"
+#include "report/group_line_format.h"
 #include "report/headings.h"
 
 namespace velta {
@@ -138,8 +138,8 @@ TEST(TsvRowTest, TheHeaderRowNamesEveryField) {
             "total_time\tavg_time\tavg_reads\tavg_writes\tavg_misc\truns\tcommand");
   EXPECT_EQ(HeadingsOf(LineLayout::TabSeparatedShort)[0], "total_time\tavg_time\truns\tcommand");
   EXPECT_TRUE(HeadingsOf(LineLayout::Summary).empty());
-  EXPECT_EQ(HeadingsOf(LineLayout::Standard).data(), HeadingLines(false).data());
-  EXPECT_EQ(HeadingsOf(LineLayout::Short).data(), HeadingLines(true).data());
+  EXPECT_EQ(HeadingsOf(LineLayout::Standard).data(), FullHeadings.data());
+  EXPECT_EQ(HeadingsOf(LineLayout::Short).data(), ShortHeadings.data());
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "report/group_line.h"
+#include "report/group_line_format.h"
 #include "report/headings.h"
 
 namespace velta::testing {

@@ -1,7 +1,8 @@
 // The report line of one finished group, in one of five layouts. Numbers are
 // right-aligned in fixed widths and never cut: a wider number pushes the rest
 // of the line to the right. The tab-separated rows have the same numbers
-// without the widths.
+// without the widths. The loop over all of a group's lines, which calls this
+// for each, is group_line_loop.h.
 #pragma once
 
 #include <cstdint>

@@ -21,7 +21,7 @@
 #include "records/digit_time.h"
 #include "records/group_totals.h"
 #include "report/fixed_column_line.h"
-#include "report/group_line.h"
+#include "report/group_line_format.h"
 #include "report/one_run_line.h"
 #include "support/fixed_text.h"
 
@@ -84,7 +84,7 @@ Number Times(Number value, Number count) {
 // Groups of one run at the edges of the line written from a log line's
 // integers: whichever way it is written, the line is the plain paths' line,
 // and which way follows from the values alone, not from how they were made.
-TEST(GroupLinePathsTest, OneRunGroupsMatchTheLineOfThePlainPaths) {
+TEST(GroupLineFormatPathsTest, OneRunGroupsMatchTheLineOfThePlainPaths) {
   const Number largestTime = TimeOfParts(LargestDigitSeconds, 99);
   const Number counted(1.5);
   auto oneRun = [](Number time, Number reads, Number writes, Number misc) {
@@ -145,7 +145,7 @@ TEST(GroupLinePathsTest, OneRunGroupsMatchTheLineOfThePlainPaths) {
   EXPECT_FALSE(OneRunValuesOf(one, 0, false).has_value());
 }
 
-TEST(GroupLinePathsTest, WholeNumbersReadTheSameAsIntegers) {
+TEST(GroupLineFormatPathsTest, WholeNumbersReadTheSameAsIntegers) {
   std::vector<double> values = {0, 2147483647.0, -2147483647.0, -2147483648.0};
   for (double power = 1; power < 3e9; power *= 10) {
     for (double near : {power - 1, power, power + 1}) {
@@ -191,7 +191,7 @@ double RandomSum(std::mt19937_64& random) {
   }
 }
 
-TEST(GroupLinePathsTest, StandardLinesMatchTheLineOfThePlainPaths) {
+TEST(GroupLineFormatPathsTest, StandardLinesMatchTheLineOfThePlainPaths) {
   std::mt19937_64 random(7);
   for (int n = 0; n < 400'000; ++n) {
     GroupTotals totals;
@@ -213,7 +213,7 @@ TEST(GroupLinePathsTest, StandardLinesMatchTheLineOfThePlainPaths) {
 // or general lines follow from their values: sums of hundredths and of
 // whole counts as logs make them, over every magnitude up to past the widths,
 // and runs up to past six digits.
-TEST(GroupLinePathsTest, GroupsOfSeveralRunsMatchTheLineOfThePlainPaths) {
+TEST(GroupLineFormatPathsTest, GroupsOfSeveralRunsMatchTheLineOfThePlainPaths) {
   std::mt19937_64 random(11);
   static constexpr std::int32_t Runs[] = {2, 3, 4, 5, 7, 12, 999999, 1000000, -3};
   int fitting = 0;

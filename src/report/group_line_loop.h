@@ -1,8 +1,9 @@
 // The report lines of one finished group, in order: one line in the standard
 // and short layouts; in the summary layout (-s) as many lines as a
 // five-character count needs; in the exact summary (-x) the lines of its
-// plan. The loops are here, free of I/O, so that the driver, which writes
-// each line, and the tests, which collect them, run the same ones.
+// plan, each line formatted by group_line_format.h or exact_line.h. The
+// loops are here, free of I/O, so that the driver, which writes each line,
+// and the tests, which collect them, run the same ones.
 #pragma once
 
 #include <cstddef>
@@ -13,7 +14,7 @@
 #include "records/group_totals.h"
 #include "report/exact_line.h"
 #include "report/exact_summary.h"
-#include "report/group_line.h"
+#include "report/group_line_format.h"
 
 namespace velta {
 

@@ -1,4 +1,4 @@
-#include "report/group_line.h"
+#include "report/group_line_format.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "report/group_line.h"
+#include "report/group_line_format.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,7 @@ constexpr std::string_view EditName = "EDIT        ";
 constexpr std::string_view NextLine = "NEXTCOMMAND  ABCDEFGHIJKLMNOPQR00:00:01.00 0001 0002 0003";
 
 // Each layout's columns, and how odd values fill them.
-TEST(GroupLineTest, LayoutsPutEachFieldInItsColumns) {
+TEST(GroupLineFormatTest, LayoutsPutEachFieldInItsColumns) {
   const GroupTotals one{Number(75), 1, Number(0), Number(0), Number(0)};
   const GroupTotals wide{Number(1234567890.123), 1, Number(12345678), Number(0), Number(0)};
   const GroupTotals negative{Number(-4), -2, Number(-64), Number(0), Number(0)};
@@ -64,7 +64,7 @@ TEST(GroupLineTest, LayoutsPutEachFieldInItsColumns) {
   }
 }
 
-TEST(GroupLineTest, SummaryLinesHoldAtMostFiveCharactersOfRuns) {
+TEST(GroupLineFormatTest, SummaryLinesHoldAtMostFiveCharactersOfRuns) {
   struct Case {
     LineLayout layout;
     std::int32_t remaining;
@@ -87,14 +87,14 @@ TEST(GroupLineTest, SummaryLinesHoldAtMostFiveCharactersOfRuns) {
   }
 }
 
-TEST(GroupLineTest, ASummaryLineAveragesOverTheWholeGroup) {
+TEST(GroupLineFormatTest, ASummaryLineAveragesOverTheWholeGroup) {
   const GroupTotals big{Number(250000), 200000, Number(2000000), Number(0), Number(200000)};
   TextBuffer out;
   FormatGroupLine(out, LineLayout::Summary, big, 99999, EditName, CarriedColumns::In(NextLine));
   EXPECT_EQ(out.View(), "EDIT         ABCDEFGHIJKLMNOPQR00:00:01.25 000A 0000 0001 99999");
 }
 
-TEST(GroupLineTest, DecisionOrder) {
+TEST(GroupLineFormatTest, DecisionOrder) {
   GroupTotals totals;
   totals.runs = 1;
   EXPECT_EQ(DecideGroup(totals, true), GroupOutcome::Fold);
