@@ -25,8 +25,7 @@ namespace group_adding {
 
 AddedLine AddMisreadLine(GroupTotals& totals, std::string_view line, bool excludeIo) {
   RecordFields fields = DecodeFields(line, !excludeIo);
-  AddedLine added{RecordError::None, fields.countRefused, fields.timeMisread,
-                  fields.callsMisread};
+  AddedLine added{RecordError::None, fields.countRefused, fields.timeMisread, fields.callsMisread};
   if (fields.count == Number(1)) {
     if (!AddOneRun(totals, fields, excludeIo)) added.error = RecordError::RunsTooMany;
   } else {

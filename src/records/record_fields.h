@@ -86,7 +86,7 @@ bool CountTextBlank(std::string_view line);
 namespace field_decoding {
 
 [[gnu::always_inline]] inline bool FixedFields::DecodeWellFormed(bool withIo,
-                                                                RecordFields& fields) const {
+                                                                 RecordFields& fields) const {
   const WellFormedPairs& pairs = wellFormedPairs;
   const std::uint32_t whole = PairOf(pairs.hours, HoursColumn) +
                               PairOf(pairs.minutes, MinutesColumn) +

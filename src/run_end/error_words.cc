@@ -82,7 +82,7 @@ void AppendFailure(TextBuffer& out, IoStream stream, std::string_view systemMess
   AppendAroundName(out, stream == IoStream::Input ? "reading " : "writing ", stream, " failed (");
   out.Append(systemMessage);
   out.Append(stream == IoStream::Input ? "); the report holds only the groups before that point"
-                                     : "); what was written of the report is all there is");
+                                       : "); what was written of the report is all there is");
 }
 
 // The stream's own numbers, where it has them; empty for any other.
@@ -106,7 +106,7 @@ bool AppendKindWords(TextBuffer& out, IoStream stream, SystemErrorKind kind) {
     case SystemErrorKind::NotOpen:
       AppendAroundName(out, "", stream,
                        stream == IoStream::Input ? " is closed or not open for reading; "
-                                               : " is closed or not open for writing; ");
+                                                 : " is closed or not open for writing; ");
       out.Append(OpenAdvice(stream));
       return true;
     case SystemErrorKind::Directory:

@@ -253,8 +253,7 @@ TEST(InterruptE2eTest, ACtrlCThatTheCallerIgnoresStaysIgnored) {
     EXPECT_EQ(result.exitCode, ignored ? 0 : 255) << what;
     EXPECT_EQ(result.out, ignored ? "       0.0      0.00      1   A\r\n" : "") << what;
     // A Ctrl-C ends the run without notes; the line of a name alone has one.
-    EXPECT_EQ(result.console,
-              testing::BannerLine + (ignored ? testing::TimeMisreadNote(1, 1) : ""))
+    EXPECT_EQ(result.console, testing::BannerLine + (ignored ? testing::TimeMisreadNote(1, 1) : ""))
         << what;
   }
 }
