@@ -203,7 +203,7 @@ bool IsNotes(std::string_view console) {
       return false;
     start = end + 2;
   }
-  return notes <= velta::TrapKindCount + 1;
+  return notes <= velta::StreamTrapCount + 1;
 }
 
 // The console without the note on data after an end mark, always the last.

@@ -4,6 +4,7 @@
 #include "records/group_totals.h"
 #include "report/report_traps.h"
 #include "run_end/run_end.h"
+#include "run_end/run_traps.h"
 #include "textio/text_stream.h"
 
 namespace velta {
@@ -30,9 +31,9 @@ void WriteGroup(RunState& run, const GroupWriting& writing, std::string_view car
       break;
   }
   // A trap met where the report is written, not at a line: its note names
-  // none, so the stream's line count need not be its own here.
+  // none.
   if (writing.form.layout == LineLayout::Summary && !SummaryCanShow(run.currentTotals)) [[unlikely]]
-    inputStream.NoteTrap(TrapKind::SummaryCannotShow);
+    runTraps.report.Note(ReportTrap::SummaryCannotShow, 0);
   FinishedGroup group{run.currentTotals, run.groupName.View(), carried};
   ForEachGroupLine(
       writing.form, group, [](const auto& format) __attribute__((always_inline)) {

@@ -4,8 +4,8 @@
 
 namespace velta {
 
-TrapKind RefusedCountTrap(std::string_view line) {
-  return CountTextBlank(line) ? TrapKind::BlankCount : TrapKind::RefusedCount;
+RecordTrap RefusedCountTrap(std::string_view line) {
+  return CountTextBlank(line) ? RecordTrap::BlankCount : RecordTrap::RefusedCount;
 }
 
 }  // namespace velta

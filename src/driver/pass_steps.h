@@ -6,8 +6,10 @@
 #include <string_view>
 
 #include "records/group_totals.h"
+#include "records/record_traps.h"
 #include "run_end/error_site.h"
 #include "run_end/run_end.h"
+#include "run_end/run_traps.h"
 #include "textio/input_lines.h"
 
 namespace velta {
@@ -41,16 +43,21 @@ inline void CheckInputEnd(const InputLines& lines) { CheckIo(SiteOf(lines.LastSt
 
 // The trap of a count text that is refused: one of blanks only is one of its
 // own.
-TrapKind RefusedCountTrap(std::string_view line);
+RecordTrap RefusedCountTrap(std::string_view line);
+
+// Notes a trap of the records at the line given last.
+[[gnu::always_inline]] inline void NoteTrap(InputLines& lines, RecordTrap kind) {
+  runTraps.records.Note(kind, lines.LineNumber());
+}
 
 // The traps that the line given last showed (a count refused, one of blanks
 // only apart; a time or calls misread), each noted at its line. Inline, as
 // InputLines must be, at the unlikely end of the loops' tests.
 [[gnu::always_inline]] inline void NoteLineTraps(InputLines& lines, const AddedLine& added,
                                                  std::string_view line) {
-  if (added.countRefused) lines.NoteTrap(RefusedCountTrap(line));
-  if (added.timeMisread) lines.NoteTrap(TrapKind::TimeMisread);
-  if (added.callsMisread) lines.NoteTrap(TrapKind::CallsMisread);
+  if (added.countRefused) NoteTrap(lines, RefusedCountTrap(line));
+  if (added.timeMisread) NoteTrap(lines, RecordTrap::TimeMisread);
+  if (added.callsMisread) NoteTrap(lines, RecordTrap::CallsMisread);
 }
 
 }  // namespace velta

@@ -10,6 +10,7 @@
 #include "records/record_layout.h"
 #include "report/headings.h"
 #include "run_end/run_end.h"
+#include "run_end/run_traps.h"
 #include "textio/text_stream.h"
 
 namespace velta {
@@ -74,9 +75,10 @@ void RunPass(RunState& run) {
 }  // namespace
 
 void RunReport(RunState& run, int argc, const char* const* argv) {
+  runTraps = RunTraps();
   StartUp(run, argc, argv);
   RunPass(run);
-  bool notClean = run.options.failOnTraps && inputStream.Traps().AnyMet();
+  bool notClean = run.options.failOnTraps && AnyTrapMet();
   EndProgram(notClean ? ExitNotClean : 0);
 }
 

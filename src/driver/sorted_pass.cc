@@ -30,7 +30,7 @@ namespace {
                                                InputLines& lines) {
   WriteGroup(run, writing, CarriedFor(writing, run.line));
   if (GroupOutOfOrder(run.groupName.View(), run.line)) [[unlikely]]
-    lines.NoteTrap(TrapKind::Unsorted);
+    NoteTrap(lines, RecordTrap::Unsorted);
   StartGroup(run.groupName, run.currentTotals, run.line);
 }
 

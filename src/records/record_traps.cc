@@ -34,21 +34,20 @@ constexpr TrapWords callsMisreadWords = {
 
 }  // namespace
 
-const TrapWords* RecordTrapWords(TrapKind kind) {
+const TrapWords& RecordTrapWords(RecordTrap kind) {
   switch (kind) {
-    case TrapKind::Unsorted:
-      return &unsortedWords;
-    case TrapKind::RefusedCount:
-      return &refusedCountWords;
-    case TrapKind::BlankCount:
-      return &blankCountWords;
-    case TrapKind::TimeMisread:
-      return &timeMisreadWords;
-    case TrapKind::CallsMisread:
-      return &callsMisreadWords;
-    default:
-      return nullptr;
+    case RecordTrap::Unsorted:
+      return unsortedWords;
+    case RecordTrap::RefusedCount:
+      return refusedCountWords;
+    case RecordTrap::BlankCount:
+      return blankCountWords;
+    case RecordTrap::TimeMisread:
+      return timeMisreadWords;
+    case RecordTrap::CallsMisread:
+      return callsMisreadWords;
   }
+  return unsortedWords;
 }
 
 }  // namespace velta

@@ -5,6 +5,8 @@
 // input's line, and these words explain it at the end of the run.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "records/group_name.h"
@@ -25,8 +27,18 @@ inline bool GroupOutOfOrder(std::string_view previousKey, std::string_view line)
   return KeySortsBelow(KeyOf(line), previousKey);
 }
 
-// The words of a trap of the records (Unsorted, RefusedCount, BlankCount);
-// nullptr for another.
-const TrapWords* RecordTrapWords(TrapKind kind);
+// The traps that the records show: what a line's fields, or the order of the
+// groups, tell of the log.
+enum class RecordTrap : std::uint8_t {
+  Unsorted,      // a group whose key sorts below the previous group's key
+  RefusedCount,  // a line of more than 58 bytes whose count text is refused
+  BlankCount,    // the same, but the count text holds only blanks
+  TimeMisread,   // an elapsed time that is not digits and separators
+  CallsMisread,  // a call count with a byte that is not a hex digit
+};
+inline constexpr std::size_t RecordTrapCount = 5;
+
+// The words of each trap of the records.
+const TrapWords& RecordTrapWords(RecordTrap kind);
 
 }  // namespace velta

@@ -30,8 +30,12 @@ bool SummaryCanShow(const GroupTotals& totals) {
          WithinFieldOf(totals.misc, totals.runs, CallFieldEnd);
 }
 
-const TrapWords* ReportTrapWords(TrapKind kind) {
-  return kind == TrapKind::SummaryCannotShow ? &summaryCannotShowWords : nullptr;
+const TrapWords& ReportTrapWords(ReportTrap kind) {
+  switch (kind) {
+    case ReportTrap::SummaryCannotShow:
+      return summaryCannotShowWords;
+  }
+  return summaryCannotShowWords;
 }
 
 }  // namespace velta

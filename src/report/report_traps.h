@@ -4,6 +4,9 @@
 // the run.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
 #include "records/group_totals.h"
 #include "textio/input_traps.h"
 
@@ -14,7 +17,13 @@ namespace velta {
 // run. totals.runs must not be 0.
 bool SummaryCanShow(const GroupTotals& totals);
 
-// The words of the report's trap (SummaryCannotShow); nullptr for another.
-const TrapWords* ReportTrapWords(TrapKind kind);
+// The traps that the report shows as it writes.
+enum class ReportTrap : std::uint8_t {
+  SummaryCannotShow,  // a group whose summary line cannot show its averages
+};
+inline constexpr std::size_t ReportTrapCount = 1;
+
+// The words of each trap of the report.
+const TrapWords& ReportTrapWords(ReportTrap kind);
 
 }  // namespace velta

@@ -2,11 +2,10 @@
 
 #include <string_view>
 
-#include "records/record_traps.h"
-#include "report/report_traps.h"
 #include "run_end/error_line.h"
 #include "run_end/error_words.h"
 #include "run_end/exit_code.h"
+#include "run_end/run_traps.h"
 #include "textio/input_traps.h"
 #include "textio/interrupt_signal.h"
 #include "textio/system_io.h"
@@ -30,22 +29,6 @@ RunFault EarlierFault(RunFault fault) {
   if (fault.errorNumber == pendingIoError && StreamOfSite(fault.site) == pendingIoStream)
     return fault;
   return RunFault{pendingIoError, LateSiteOf(pendingIoStream)};
-}
-
-// One console line for each kind of trap that the input showed, after the
-// report's last byte. The exit code is the report's: a note that cannot be
-// written ends the notes, and nothing more is said.
-void WriteTrapNotes() {
-  const InputTraps& traps = inputStream.Traps();
-  for (std::size_t kind = 0; kind < TrapKindCount; ++kind) {
-    const TrapTally& tally = traps.Tally(static_cast<TrapKind>(kind));
-    if (tally.places == 0) continue;
-    const TrapWords* words = RecordTrapWords(static_cast<TrapKind>(kind));
-    if (words == nullptr) words = ReportTrapWords(static_cast<TrapKind>(kind));
-    if (words == nullptr) words = StreamTrapWords(static_cast<TrapKind>(kind));
-    WriteLine(consoleStream, [&](TextBuffer& line) { FormatTrapNote(line, *words, tally); });
-    if (pendingIoError != 0) return;
-  }
 }
 
 // The console line that says what the error means and what to do.

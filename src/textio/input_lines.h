@@ -5,7 +5,7 @@
 // would. While the lines are taken, the place in the buffer and the lines
 // taken since the stream last had them are kept here, where a loop keeps them
 // in registers; they go back to the stream before it is asked for a step or
-// a note, and when the lines end.
+// a line number, and when the lines end.
 #pragma once
 
 #include <cstddef>
@@ -56,10 +56,10 @@ class InputLines {
   // The step that ended the lines, for the check after it.
   InputStep LastStep() const { return lastStep_; }
 
-  // Notes a trap of kind at the line given last.
-  [[gnu::always_inline]] void NoteTrap(TrapKind kind) {
+  // The number of the line given last, for a note on a trap that it showed.
+  [[gnu::always_inline]] std::uint64_t LineNumber() {
     GiveBack();
-    stream_.NoteTrap(kind);
+    return stream_.Traps().Lines();
   }
 
   // The bytes that the buffer holds after the line given last, in place.

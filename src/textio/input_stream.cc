@@ -92,8 +92,8 @@ std::string_view InputStream::ReadLineByStretches(char* text, std::size_t capaci
     ending = LineStop::CarriageReturn;
     break;
   }
-  if (lineFeeds != 0) traps_.NoteHere(TrapKind::LineFeedAlone, lineFeeds);
-  if (cut) traps_.NoteHere(TrapKind::LongLine);
+  if (lineFeeds != 0) traps_.NoteHere(StreamTrap::LineFeedAlone, lineFeeds);
+  if (cut) traps_.NoteHere(StreamTrap::LongLine);
   NoteByteOrderMark(text, length);
   NoteLineEnding(ending, lastByte);
   return std::string_view(text, length);
@@ -104,15 +104,15 @@ std::string_view InputStream::ReadLineByStretches(char* text, std::size_t capaci
 // tells of already. A read that failed or saw a Ctrl-C ended no line.
 void InputStream::NoteLineEnding(LineStop ending, char lastByte) {
   bool empty = lastByte == CarriageReturn;
-  if (ending == LineStop::CarriageReturn && empty) traps_.NoteHere(TrapKind::EmptyLine);
+  if (ending == LineStop::CarriageReturn && empty) traps_.NoteHere(StreamTrap::EmptyLine);
   if (ending == LineStop::DataEnd && !empty && lastByte != LineFeed && pendingIoError == 0)
-    traps_.NoteHere(TrapKind::NoLineEnd);
+    traps_.NoteHere(StreamTrap::NoLineEnd);
 }
 
 // Every line that starts as a byte-order mark does comes here.
 void InputStream::NoteByteOrderMark(const char* text, std::size_t length) {
   if (std::string_view(text, length).starts_with(ByteOrderMark)) {
-    traps_.NoteHere(TrapKind::ByteOrderMark);
+    traps_.NoteHere(StreamTrap::ByteOrderMark);
   }
 }
 
@@ -131,7 +131,7 @@ bool InputStream::AtEnd() {
 // after this step ends the run at. Out of line with the end mark's note, so
 // that AtEnd, asked after every line, stays small (bench/README.md).
 [[gnu::noinline]] void InputStream::NoteDataEnd() {
-  if (pendingIoError == 0 && traps_.Lines() == 0) traps_.Note(TrapKind::EmptyInput, 1);
+  if (pendingIoError == 0 && traps_.Lines() == 0) traps_.Note(StreamTrap::EmptyInput, 1);
 }
 
 // Once, at the first end mark that AtEnd meets. The mark stands in the line
@@ -139,10 +139,10 @@ bool InputStream::AtEnd() {
 [[gnu::noinline]] void InputStream::NoteDataAfterEndMark() {
   if (endMarkChecked_) return;
   endMarkChecked_ = true;
-  if (traps_.Lines() == 0) traps_.Note(TrapKind::EmptyInput, 1);
+  if (traps_.Lines() == 0) traps_.Note(StreamTrap::EmptyInput, 1);
   if (!DataFollowsEndMark()) return;
   std::uint64_t line = endMarkLine_ != 0 ? endMarkLine_ : traps_.NextLine();
-  traps_.Note(TrapKind::DataAfterEndMark, line);
+  traps_.Note(StreamTrap::DataAfterEndMark, line);
 }
 
 // What is known without waiting: a pipe or terminal may bring more only

@@ -85,9 +85,6 @@ class InputStream {
     return std::string_view(buffer_ + position_, end_ - position_);
   }
 
-  // Notes a trap of kind at the line read last: for the traps that the
-  // fields of a line or the order of groups show.
-  void NoteTrap(TrapKind kind) { traps_.NoteHere(kind); }
   // The lines read so far and the traps met in them.
   const InputTraps& Traps() const { return traps_; }
 

@@ -47,25 +47,24 @@ void AppendCount(TextBuffer& out, std::uint64_t value) {
 
 }  // namespace
 
-const TrapWords* StreamTrapWords(TrapKind kind) {
+const TrapWords& StreamTrapWords(StreamTrap kind) {
   switch (kind) {
-    case TrapKind::EmptyInput:
-      return &emptyInputWords;
-    case TrapKind::LineFeedAlone:
-      return &lineFeedWords;
-    case TrapKind::ByteOrderMark:
-      return &byteOrderMarkWords;
-    case TrapKind::LongLine:
-      return &longLineWords;
-    case TrapKind::DataAfterEndMark:
-      return &endMarkWords;
-    case TrapKind::EmptyLine:
-      return &emptyLineWords;
-    case TrapKind::NoLineEnd:
-      return &noLineEndWords;
-    default:
-      return nullptr;
+    case StreamTrap::EmptyInput:
+      return emptyInputWords;
+    case StreamTrap::LineFeedAlone:
+      return lineFeedWords;
+    case StreamTrap::ByteOrderMark:
+      return byteOrderMarkWords;
+    case StreamTrap::EmptyLine:
+      return emptyLineWords;
+    case StreamTrap::LongLine:
+      return longLineWords;
+    case StreamTrap::DataAfterEndMark:
+      return endMarkWords;
+    case StreamTrap::NoLineEnd:
+      return noLineEndWords;
   }
+  return noLineEndWords;
 }
 
 void FormatTrapNote(TextBuffer& out, const TrapWords& words, const TrapTally& tally) {

@@ -1,8 +1,9 @@
 // The traps of an input: things in a log that velta reads by its rules
 // without a word, though they are almost always a mistake of the log's
-// writer (LF line ends, a byte-order mark, an unsorted log, a log cut short). Each kind is
-// tallied as it is met, a few counters per line and nothing kept per place,
-// and told once on the console at the end of the run as one note.
+// writer (LF line ends, a byte-order mark, an unsorted log, a log cut short).
+// Each kind is tallied as it is met, a few counters per line and nothing kept
+// per place, and told once on the console at the end of the run as one note.
+// Here: the tallies, the words of a note, and the traps of the streams.
 #pragma once
 
 #include <array>
@@ -15,24 +16,6 @@
 
 namespace velta {
 
-// In the order the notes are written.
-enum class TrapKind : std::uint8_t {
-  EmptyInput,         // no line at all: no byte, or an end mark first
-  Unsorted,           // a group whose key sorts below the previous group's key
-  LineFeedAlone,      // an LF byte that no CR comes right before
-  ByteOrderMark,      // the bytes EF BB BF at the start of a line
-  RefusedCount,       // a line of more than 58 bytes whose count text is refused
-  BlankCount,         // the same, but the count text holds only blanks
-  TimeMisread,        // an elapsed time that is not digits and separators
-  CallsMisread,       // a call count with a byte that is not a hex digit
-  EmptyLine,          // a line of no bytes, ended by a CR
-  LongLine,           // a line longer than the bytes kept of it
-  DataAfterEndMark,   // an end mark that more data follows
-  NoLineEnd,          // a line that the end of the data ends, not a CR
-  SummaryCannotShow,  // a group whose summary line cannot show its averages
-};
-inline constexpr std::size_t TrapKindCount = 13;
-
 // How often a trap was met and where first. Lines count velta's own lines
 // from 1. Both numbers stop at their largest value rather than wrap.
 struct TrapTally {
@@ -40,9 +23,50 @@ struct TrapTally {
   std::uint64_t firstLine = 0;
 };
 
+inline constexpr std::uint64_t LargestTrapCount = std::numeric_limits<std::uint64_t>::max();
+
+// The tallies of Count kinds of trap of one layer, Kind an enum of the values
+// 0 to Count - 1. Each layer lists its own kinds: the streams' here, the
+// records' in records/record_traps.h, the report's in report/report_traps.h.
+template <class Kind, std::size_t Count>
+class TrapTallies {
+ public:
+  // places more of kind, met at line unless it was met before.
+  void Note(Kind kind, std::uint64_t line, std::uint64_t places = 1) {
+    TrapTally& tally = tallies_[static_cast<std::size_t>(kind)];
+    if (tally.places == 0) tally.firstLine = line;
+    tally.places =
+        places > LargestTrapCount - tally.places ? LargestTrapCount : tally.places + places;
+  }
+  const TrapTally& Tally(Kind kind) const { return tallies_[static_cast<std::size_t>(kind)]; }
+  // True when any kind was met.
+  bool AnyMet() const {
+    for (const TrapTally& tally : tallies_) {
+      if (tally.places != 0) return true;
+    }
+    return false;
+  }
+
+ private:
+  std::array<TrapTally, Count> tallies_{};
+};
+
+// The traps that the streams find in the bytes.
+enum class StreamTrap : std::uint8_t {
+  EmptyInput,        // no line at all: no byte, or an end mark first
+  LineFeedAlone,     // an LF byte that no CR comes right before
+  ByteOrderMark,     // the bytes EF BB BF at the start of a line
+  EmptyLine,         // a line of no bytes, ended by a CR
+  LongLine,          // a line longer than the bytes kept of it
+  DataAfterEndMark,  // an end mark that more data follows
+  NoLineEnd,         // a line that the end of the data ends, not a CR
+};
+inline constexpr std::size_t StreamTrapCount = 7;
+
+// The lines read so far, and the traps that the streams met in them.
 class InputTraps {
  public:
-  static constexpr std::uint64_t LargestCount = std::numeric_limits<std::uint64_t>::max();
+  static constexpr std::uint64_t LargestCount = LargestTrapCount;
 
   // Counts one more line read. Past the largest count the line numbers stay
   // there.
@@ -60,27 +84,18 @@ class InputTraps {
   std::uint64_t NextLine() const { return lines_ == LargestCount ? LargestCount : lines_ + 1; }
 
   // places more of kind, met at line unless it was met before.
-  void Note(TrapKind kind, std::uint64_t line, std::uint64_t places = 1) {
-    TrapTally& tally = tallies_[static_cast<std::size_t>(kind)];
-    if (tally.places == 0) tally.firstLine = line;
-    tally.places = places > LargestCount - tally.places ? LargestCount : tally.places + places;
+  void Note(StreamTrap kind, std::uint64_t line, std::uint64_t places = 1) {
+    tallies_.Note(kind, line, places);
   }
   // places more of kind, met at the line read last.
-  void NoteHere(TrapKind kind, std::uint64_t places = 1) { Note(kind, lines_, places); }
+  void NoteHere(StreamTrap kind, std::uint64_t places = 1) { Note(kind, lines_, places); }
 
-  const TrapTally& Tally(TrapKind kind) const { return tallies_[static_cast<std::size_t>(kind)]; }
-
-  // True when any kind was met: the end of the run writes at least one note.
-  bool AnyMet() const {
-    for (const TrapTally& tally : tallies_) {
-      if (tally.places != 0) return true;
-    }
-    return false;
-  }
+  const TrapTally& Tally(StreamTrap kind) const { return tallies_.Tally(kind); }
+  bool AnyMet() const { return tallies_.AnyMet(); }
 
  private:
   std::uint64_t lines_ = 0;
-  std::array<TrapTally, TrapKindCount> tallies_{};
+  TrapTallies<StreamTrap, StreamTrapCount> tallies_;
 };
 
 // What a note says of one kind: the thing counted, once and more than once,
@@ -98,10 +113,8 @@ struct TrapWords {
   bool lineless = false;
 };
 
-// The words of a trap that the streams find in the bytes (no line at all, LF
-// line ends, a byte-order mark, an empty line, a long line, data after an end
-// mark, no line end at the end); nullptr for another.
-const TrapWords* StreamTrapWords(TrapKind kind);
+// The words of each trap that the streams find in the bytes.
+const TrapWords& StreamTrapWords(StreamTrap kind);
 
 // Appends the note on one kind of trap, without a line end, for a tally of
 // at least one place: "velta: " + how many and where the first is + what it

@@ -15,6 +15,7 @@
 #include "driver/report_run.h"
 #include "run_end/error_site.h"
 #include "run_end/run_end.h"
+#include "run_end/run_traps.h"
 #include "support/line_builder.h"
 #include "support/run_binary.h"
 #include "textio/request_seam.h"
@@ -252,6 +253,7 @@ TEST(FailedRequestsTest, AFailureLeftPendingPastItsCheckStillEndsTheRunAsItsStre
   for (const LateCase& c : cases) {
     played = Played();
     ResetStreamsForTesting();
+    runTraps = RunTraps();  // none left by a run before
     ScopedRequestSeam seam({.kindOf = PlayedKind, .read = PlayedRead, .write = PlayedWrite});
     SetProcessEnd(ThrowRunEnded);
     int exitCode = -1;

@@ -40,8 +40,7 @@ TEST(ReportTrapsTest, SummaryCanShowAveragesWithinItsFields) {
     EXPECT_EQ(SummaryCanShow(totals), c.shown)
         << c.time << " " << c.reads << " " << c.writes << " " << c.misc << " / " << c.runs;
   }
-  EXPECT_NE(ReportTrapWords(TrapKind::SummaryCannotShow), nullptr);
-  EXPECT_EQ(ReportTrapWords(TrapKind::Unsorted), nullptr);
+  EXPECT_TRUE(ReportTrapWords(ReportTrap::SummaryCannotShow).lineless);
 }
 
 }  // namespace

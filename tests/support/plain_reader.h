@@ -33,7 +33,7 @@ class PlainReader {
   PlainReading ReadAll() {
     PlainReading reading;
     while (!AtEnd()) reading.lines.push_back(ReadLine(reading.traps));
-    if (reading.lines.empty()) reading.traps.Note(TrapKind::EmptyInput, 1);
+    if (reading.lines.empty()) reading.traps.Note(StreamTrap::EmptyInput, 1);
     return reading;
   }
 
@@ -62,12 +62,12 @@ class PlainReader {
         cut = true;
       }
     }
-    if (lineFeeds != 0) traps.NoteHere(TrapKind::LineFeedAlone, lineFeeds);
-    if (cut) traps.NoteHere(TrapKind::LongLine);
-    if (text.starts_with("\xEF\xBB\xBF")) traps.NoteHere(TrapKind::ByteOrderMark);
-    if (endedByCr && bytes == 0) traps.NoteHere(TrapKind::EmptyLine);
+    if (lineFeeds != 0) traps.NoteHere(StreamTrap::LineFeedAlone, lineFeeds);
+    if (cut) traps.NoteHere(StreamTrap::LongLine);
+    if (text.starts_with("\xEF\xBB\xBF")) traps.NoteHere(StreamTrap::ByteOrderMark);
+    if (endedByCr && bytes == 0) traps.NoteHere(StreamTrap::EmptyLine);
     bool dataEnd = at_ == data_.size() && !endedByCr;
-    if (dataEnd && bytes != 0 && data_.back() != LineFeed) traps.NoteHere(TrapKind::NoLineEnd);
+    if (dataEnd && bytes != 0 && data_.back() != LineFeed) traps.NoteHere(StreamTrap::NoLineEnd);
     return text;
   }
 

@@ -86,13 +86,13 @@ TEST(InputStreamTest, AtEndDoesNotPassOverAnEmptyLastLine) {
 
 struct TrapsCase {
   std::string input;
-  TrapKind kind;
+  StreamTrap kind;
   TrapTally expected;
 };
 
 // The traps of a reading as the driver's: counted the same wherever a read
 // request ends, in the quick path of a line as across buffers.
-TrapTally TallyAfterReading(const std::string& bytes, std::size_t bufferSize, TrapKind kind) {
+TrapTally TallyAfterReading(const std::string& bytes, std::size_t bufferSize, StreamTrap kind) {
   testing::FileStream file(bytes, bufferSize);
   InputStream& stream = file.stream;
   char text[80];
@@ -103,42 +103,42 @@ TrapTally TallyAfterReading(const std::string& bytes, std::size_t bufferSize, Tr
 TEST(InputStreamTest, TrapsAreCountedWhateverTheBufferSize) {
   const std::string line = std::string(70, 'a') + "\r\n";
   const TrapsCase cases[] = {
-      {line + line, TrapKind::LineFeedAlone, {0, 0}},
-      {line + "b\nc\n\r\n" + line + "\n\n", TrapKind::LineFeedAlone, {4, 2}},
-      {"\xEF\xBB\xBF" + line, TrapKind::ByteOrderMark, {1, 1}},
+      {line + line, StreamTrap::LineFeedAlone, {0, 0}},
+      {line + "b\nc\n\r\n" + line + "\n\n", StreamTrap::LineFeedAlone, {4, 2}},
+      {"\xEF\xBB\xBF" + line, StreamTrap::ByteOrderMark, {1, 1}},
       // At the start of any line, as where files saved by an editor were joined.
-      {line + "\xEF\xBB\xBF" + line, TrapKind::ByteOrderMark, {1, 2}},
-      {line + "\xEF\xBB\xBF" + line + line + "\xEF\xBB\xBF\r\n", TrapKind::ByteOrderMark, {2, 2}},
-      {"\xEF\xBB\xBF\xEF\xBB\xBF" + line, TrapKind::ByteOrderMark, {1, 1}},
-      {"\xEF\xBB" + line, TrapKind::ByteOrderMark, {0, 0}},
-      {"a\xEF\xBB\xBF" + line + "\xEF" + line, TrapKind::ByteOrderMark, {0, 0}},
+      {line + "\xEF\xBB\xBF" + line, StreamTrap::ByteOrderMark, {1, 2}},
+      {line + "\xEF\xBB\xBF" + line + line + "\xEF\xBB\xBF\r\n", StreamTrap::ByteOrderMark, {2, 2}},
+      {"\xEF\xBB\xBF\xEF\xBB\xBF" + line, StreamTrap::ByteOrderMark, {1, 1}},
+      {"\xEF\xBB" + line, StreamTrap::ByteOrderMark, {0, 0}},
+      {"a\xEF\xBB\xBF" + line + "\xEF" + line, StreamTrap::ByteOrderMark, {0, 0}},
       // No line at all: no byte, or an end mark first.
-      {"", TrapKind::EmptyInput, {1, 1}},
-      {"\x1A", TrapKind::EmptyInput, {1, 1}},
-      {"\x1A" + line, TrapKind::EmptyInput, {1, 1}},
-      {"\r\n", TrapKind::EmptyInput, {0, 0}},
-      {"a", TrapKind::EmptyInput, {0, 0}},
+      {"", StreamTrap::EmptyInput, {1, 1}},
+      {"\x1A", StreamTrap::EmptyInput, {1, 1}},
+      {"\x1A" + line, StreamTrap::EmptyInput, {1, 1}},
+      {"\r\n", StreamTrap::EmptyInput, {0, 0}},
+      {"a", StreamTrap::EmptyInput, {0, 0}},
       {line + std::string(80, 'x') + "\r\n" + std::string(81, 'y') + "\r\n" + std::string(500, 'z'),
-       TrapKind::LongLine,
+       StreamTrap::LongLine,
        {2, 3}},
-      {line + "ab\x1A" + "c", TrapKind::DataAfterEndMark, {1, 2}},
-      {line + "\x1A" + "c", TrapKind::DataAfterEndMark, {1, 2}},
-      {line + "\x1A", TrapKind::DataAfterEndMark, {0, 0}},
-      {line + "\r\x1A\n", TrapKind::DataAfterEndMark, {1, 3}},
+      {line + "ab\x1A" + "c", StreamTrap::DataAfterEndMark, {1, 2}},
+      {line + "\x1A" + "c", StreamTrap::DataAfterEndMark, {1, 2}},
+      {line + "\x1A", StreamTrap::DataAfterEndMark, {0, 0}},
+      {line + "\r\x1A\n", StreamTrap::DataAfterEndMark, {1, 3}},
       // CR LF alone, and the one a CR CR LF line end leaves after its line.
-      {line + "\r\n" + std::string(70, 'a') + "\r\r\n" + line, TrapKind::EmptyLine, {2, 2}},
-      {"\r\x1A", TrapKind::EmptyLine, {1, 1}},
-      {"\x1A\r\n", TrapKind::EmptyLine, {0, 0}},
-      {line + " \r\n", TrapKind::EmptyLine, {0, 0}},
+      {line + "\r\n" + std::string(70, 'a') + "\r\r\n" + line, StreamTrap::EmptyLine, {2, 2}},
+      {"\r\x1A", StreamTrap::EmptyLine, {1, 1}},
+      {"\x1A\r\n", StreamTrap::EmptyLine, {0, 0}},
+      {line + " \r\n", StreamTrap::EmptyLine, {0, 0}},
       // The end of the data after a byte of the line; an LF there is a trap
       // of its own, and a CR or an end mark ends the line.
-      {line + "ab", TrapKind::NoLineEnd, {1, 2}},
-      {line + std::string(100, 'x'), TrapKind::NoLineEnd, {1, 2}},
-      {"a", TrapKind::NoLineEnd, {1, 1}},
-      {line + "ab\n", TrapKind::NoLineEnd, {0, 0}},
-      {line + "ab\r", TrapKind::NoLineEnd, {0, 0}},
-      {line + "ab\x1A", TrapKind::NoLineEnd, {0, 0}},
-      {line, TrapKind::NoLineEnd, {0, 0}},
+      {line + "ab", StreamTrap::NoLineEnd, {1, 2}},
+      {line + std::string(100, 'x'), StreamTrap::NoLineEnd, {1, 2}},
+      {"a", StreamTrap::NoLineEnd, {1, 1}},
+      {line + "ab\n", StreamTrap::NoLineEnd, {0, 0}},
+      {line + "ab\r", StreamTrap::NoLineEnd, {0, 0}},
+      {line + "ab\x1A", StreamTrap::NoLineEnd, {0, 0}},
+      {line, StreamTrap::NoLineEnd, {0, 0}},
   };
   for (const TrapsCase& c : cases) {
     for (std::size_t bufferSize : {1, 2, 3, 7, 64, 128, 10000}) {
@@ -179,7 +179,7 @@ TEST(InputStreamTest, InputLinesGivesThePlainLinesOfAMarkedBlockInPlace) {
     while (1 + run < inPlace.size() && inPlace[1 + run]) ++run;
     EXPECT_EQ(run, bufferSize == StreamBufferSize ? 160u : 0u) << bufferSize;
     EXPECT_EQ(file.stream.Traps().Lines(), 200u);
-    EXPECT_EQ(file.stream.Traps().Tally(TrapKind::ByteOrderMark).places, 1u);
+    EXPECT_EQ(file.stream.Traps().Tally(StreamTrap::ByteOrderMark).places, 1u);
   }
 }
 

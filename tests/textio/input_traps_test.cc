@@ -9,26 +9,26 @@
 namespace velta {
 namespace {
 
-std::string Note(TrapKind kind, std::uint64_t places, std::uint64_t firstLine) {
+std::string Note(StreamTrap kind, std::uint64_t places, std::uint64_t firstLine) {
   TextBuffer line;
-  FormatTrapNote(line, *StreamTrapWords(kind), TrapTally{places, firstLine});
+  FormatTrapNote(line, StreamTrapWords(kind), TrapTally{places, firstLine});
   return std::string(line.View());
 }
 
 TEST(InputTrapsTest, OnePlaceAndManyReadAsAPersonCounts) {
-  EXPECT_EQ(Note(TrapKind::LongLine, 1, 7),
+  EXPECT_EQ(Note(StreamTrap::LongLine, 1, 7),
             "velta: 1 line longer than 80 bytes, at line 7: only the first 80 bytes of a line "
             "are read");
-  EXPECT_EQ(Note(TrapKind::LongLine, 12, 1),
+  EXPECT_EQ(Note(StreamTrap::LongLine, 12, 1),
             "velta: 12 lines longer than 80 bytes, the first at line 1: only the first 80 bytes "
             "of a line are read");
-  EXPECT_EQ(Note(TrapKind::DataAfterEndMark, 1, 3).substr(0, 64),
+  EXPECT_EQ(Note(StreamTrap::DataAfterEndMark, 1, 3).substr(0, 64),
             "velta: 1 end mark (byte 1A hex) with data after it, at line 3: r");
 }
 
 TEST(InputTrapsTest, TheLargestCountsAreWrittenWhole) {
   std::string note =
-      Note(TrapKind::LineFeedAlone, InputTraps::LargestCount, InputTraps::LargestCount);
+      Note(StreamTrap::LineFeedAlone, InputTraps::LargestCount, InputTraps::LargestCount);
   EXPECT_EQ(note.substr(0, 27), "velta: 18446744073709551615");
   EXPECT_NE(note.find(", the first at line 18446744073709551615: "), std::string::npos);
 }
@@ -39,13 +39,13 @@ TEST(InputTrapsTest, TheFirstLineStaysAndPlacesStopAtTheLargest) {
   for (int i = 0; i < 3; ++i) traps.CountLine();
   EXPECT_EQ(traps.Lines(), 3u);
   EXPECT_EQ(traps.NextLine(), 4u);
-  traps.NoteHere(TrapKind::RefusedCount);
-  traps.Note(TrapKind::RefusedCount, 9, 5);
-  EXPECT_EQ(traps.Tally(TrapKind::RefusedCount).places, 6u);
-  EXPECT_EQ(traps.Tally(TrapKind::RefusedCount).firstLine, 3u);
-  traps.Note(TrapKind::RefusedCount, 10, InputTraps::LargestCount);
-  EXPECT_EQ(traps.Tally(TrapKind::RefusedCount).places, InputTraps::LargestCount);
-  EXPECT_EQ(traps.Tally(TrapKind::Unsorted).places, 0u);
+  traps.NoteHere(StreamTrap::LongLine);
+  traps.Note(StreamTrap::LongLine, 9, 5);
+  EXPECT_EQ(traps.Tally(StreamTrap::LongLine).places, 6u);
+  EXPECT_EQ(traps.Tally(StreamTrap::LongLine).firstLine, 3u);
+  traps.Note(StreamTrap::LongLine, 10, InputTraps::LargestCount);
+  EXPECT_EQ(traps.Tally(StreamTrap::LongLine).places, InputTraps::LargestCount);
+  EXPECT_EQ(traps.Tally(StreamTrap::EmptyLine).places, 0u);
 }
 
 // Lines counted many at once, as the lines taken in place are, stop at the

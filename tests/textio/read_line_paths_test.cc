@@ -87,8 +87,8 @@ TEST(ReadLinePathsTest, LinesAndTrapsAreThoseOfAPlainByteByByteReading) {
       ASSERT_EQ(got.lines, expected.lines)
           << "input " << n << " of " << data.size() << " bytes, buffer " << bufferSize;
       ASSERT_EQ(got.traps.Lines(), expected.traps.Lines());
-      for (TrapKind kind : {TrapKind::LineFeedAlone, TrapKind::ByteOrderMark, TrapKind::LongLine,
-                            TrapKind::EmptyLine, TrapKind::NoLineEnd}) {
+      for (StreamTrap kind : {StreamTrap::LineFeedAlone, StreamTrap::ByteOrderMark, StreamTrap::LongLine,
+                            StreamTrap::EmptyLine, StreamTrap::NoLineEnd}) {
         ASSERT_EQ(got.traps.Tally(kind).places, expected.traps.Tally(kind).places)
             << "input " << n << ", buffer " << bufferSize << ", trap " << static_cast<int>(kind);
         ASSERT_EQ(got.traps.Tally(kind).firstLine, expected.traps.Tally(kind).firstLine);
@@ -142,9 +142,9 @@ TEST(ReadLinePathsTest, InputLinesGivesTheLinesThatReadLineReadsOneByOne) {
       }
       EXPECT_EQ(pendingIoError, 0);
       EXPECT_EQ(file.stream.Traps().Lines(), plain.Traps().Lines());
-      for (std::size_t kind = 0; kind < TrapKindCount; ++kind) {
-        const TrapTally& got = file.stream.Traps().Tally(static_cast<TrapKind>(kind));
-        const TrapTally& want = plain.Traps().Tally(static_cast<TrapKind>(kind));
+      for (std::size_t kind = 0; kind < StreamTrapCount; ++kind) {
+        const TrapTally& got = file.stream.Traps().Tally(static_cast<StreamTrap>(kind));
+        const TrapTally& want = plain.Traps().Tally(static_cast<StreamTrap>(kind));
         ASSERT_EQ(got.places, want.places) << "trap " << kind;
         ASSERT_EQ(got.firstLine, want.firstLine) << "trap " << kind;
       }

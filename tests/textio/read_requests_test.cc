@@ -100,7 +100,7 @@ Outcome ReadThrough(HandleKind kind, std::vector<Reply> script, std::size_t buff
   }
   outcome.pending = pendingIoError;
   outcome.requests = played.requests;
-  outcome.afterEndMark = stream.Traps().Tally(TrapKind::DataAfterEndMark);
+  outcome.afterEndMark = stream.Traps().Tally(StreamTrap::DataAfterEndMark);
   ResetStreamsForTesting();
   return outcome;
 }

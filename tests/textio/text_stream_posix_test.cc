@@ -50,7 +50,7 @@ TEST(TextStreamTest, APipeTellsOfDataAfterTheEndMarkOnlyWhenItCameWithIt) {
     char text[80];
     EXPECT_EQ(stream.ReadLine(text, 80).size(), 1u);
     EXPECT_TRUE(stream.AtEnd());  // with the write end open: it must not wait
-    EXPECT_EQ(stream.Traps().Tally(TrapKind::DataAfterEndMark).places, dataWithTheMark ? 1u : 0u);
+    EXPECT_EQ(stream.Traps().Tally(StreamTrap::DataAfterEndMark).places, dataWithTheMark ? 1u : 0u);
     close(fds[0]);
     close(fds[1]);
   }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "run_end/run_end.h"
+#include "run_end/run_traps.h"
 #include "textio/interrupt_signal.h"
 #include "textio/pending_io.h"
 #include "textio/request_seam.h"
@@ -102,6 +103,7 @@ struct Outcome {
 Outcome RunAt(Place place, HandleKind kind, std::vector<Reply> script, int interruptsBefore = 0) {
   played = PlayedHandle{kind, std::move(script), 0, ""};
   ResetStreamsForTesting();
+  runTraps = RunTraps();  // none left by a run before
   for (int i = 0; i < interruptsBefore; ++i) CountInterrupt();
   ScopedRequestSeam seam({.kindOf = PlayedKind, .write = PlayedRequest});
   SetProcessEnd(ThrowRunEnded);
