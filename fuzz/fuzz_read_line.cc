@@ -119,8 +119,9 @@ void CheckLines(std::string_view data, std::size_t bufferSize, std::size_t capac
   if (velta::pendingIoError != 0) Fail("an error is pending");
   if (n != expected.lines.size()) Fail("the number of lines differs");
   if (stream.Traps().Lines() != expected.traps.Lines()) Fail("the line count differs");
-  for (StreamTrap kind : {StreamTrap::EmptyInput, StreamTrap::LineFeedAlone, StreamTrap::ByteOrderMark,
-                        StreamTrap::LongLine, StreamTrap::EmptyLine, StreamTrap::NoLineEnd}) {
+  for (StreamTrap kind :
+       {StreamTrap::EmptyInput, StreamTrap::LineFeedAlone, StreamTrap::ByteOrderMark,
+        StreamTrap::LongLine, StreamTrap::EmptyLine, StreamTrap::NoLineEnd}) {
     const velta::TrapTally& got = stream.Traps().Tally(kind);
     const velta::TrapTally& want = expected.traps.Tally(kind);
     if (got.places != want.places || got.firstLine != want.firstLine) Fail("a trap tally differs");

@@ -49,6 +49,7 @@
 #include "driver/report_run.h"
 #include "run_end/error_site.h"
 #include "run_end/run_end.h"
+#include "run_end/run_traps.h"
 #include "support/own_lines.h"
 #include "support/tsv_rows.h"
 #include "textio/input_traps.h"
@@ -203,7 +204,7 @@ bool IsNotes(std::string_view console) {
       return false;
     start = end + 2;
   }
-  return notes <= velta::StreamTrapCount + 1;
+  return notes <= velta::TrapNoteCount + 1;
 }
 
 // The console without the note on data after an end mark, always the last.

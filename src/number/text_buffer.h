@@ -2,7 +2,9 @@
 // allocated: a report line is built here and then handed to a stream whole.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -86,5 +88,40 @@ class TextBuffer {
   std::size_t length_ = 0;
   char own_[Capacity];
 };
+
+// Appends value in decimal digits, without a sign or blanks.
+inline void AppendWhole(TextBuffer& out, std::uint64_t value) {
+  char digits[20];
+  std::size_t length = 0;
+  do {
+    digits[length++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  while (length > 0) out.Append(digits[--length]);
+}
+
+// Words whose numbers are taken from the constants that own them: text with
+// "{}" where each of numbers goes, in order.
+struct FilledWords {
+  std::string_view text;
+  std::array<std::uint64_t, 3> numbers{};
+};
+
+// Appends words.text with each "{}" replaced by the next of words.numbers;
+// one past the numbers stays as it is.
+inline void AppendFilled(TextBuffer& out, const FilledWords& words) {
+  std::size_t next = 0;
+  std::string_view rest = words.text;
+  for (std::size_t at; (at = rest.find("{}")) != std::string_view::npos;) {
+    out.Append(rest.substr(0, at));
+    if (next < words.numbers.size()) {
+      AppendWhole(out, words.numbers[next++]);
+    } else {
+      out.Append("{}");
+    }
+    rest.remove_prefix(at + 2);
+  }
+  out.Append(rest);
+}
 
 }  // namespace velta

@@ -7,11 +7,11 @@ namespace velta {
 namespace {
 
 constexpr TrapWords summaryCannotShowWords = {
-    "group whose averages its summary line cannot show",
-    "groups whose averages their summary lines cannot show",
-    "the time field shows 100 hours and more modulo 100 hours, a call field FFFF and more "
-    "modulo 10000 hex, and neither a value below 0 as a log writes it, so the summary read back "
-    "gives other numbers; report such a log in the standard layout",
+    {"group whose averages its summary line cannot show"},
+    {"groups whose averages their summary lines cannot show"},
+    {"the time field shows 100 hours and more modulo 100 hours, a call field FFFF and more "
+     "modulo 10000 hex, and neither a value below 0 as a log writes it, so the summary read back "
+     "gives other numbers; report such a log in the standard layout"},
     true};
 
 bool WithinFieldOf(Number sum, std::int32_t runs, double fieldEnd) {

@@ -1,5 +1,11 @@
 #include "run_end/error_words.h"
 
+#include <array>
+#include <cstdint>
+#include <limits>
+
+#include "records/key_table.h"
+#include "records/record_layout.h"
 #include "textio/pending_io.h"
 
 namespace velta {
@@ -22,35 +28,44 @@ std::string_view NameOf(IoStream stream) {
 
 struct OwnWords {
   int errorNumber;
-  std::string_view words;
+  FilledWords words;
 };
+
+// The columns of the count, and the limits of the numbers the words name,
+// from the constants that own them.
+constexpr std::array<std::uint64_t, 3> CountColumns = {CountColumn, CountedLineLength};
+constexpr std::uint64_t LargestRuns = std::numeric_limits<std::int32_t>::max();
 
 constexpr OwnWords ownWords[] = {
     {ErrorDivisionByZero,
-     "a division by zero, which no log should cause; please report it with the error line and "
-     "the log"},
+     {"a division by zero, which no log should cause; please report it with the error line and "
+      "the log"}},
     {OutOfMemoryNumber,
-     "out of memory for the table of distinct commands that -u keeps; sort the log first and "
-     "read it without -u, which runs in fixed memory: "
-     "LC_ALL=C sort -s -t '\\0' -k1.1,1.12 <LOG | velta"},
+     {"out of memory for the table of distinct commands that -u keeps; sort the log first and "
+      "read it without -u, which runs in fixed memory: "
+      "LC_ALL=C sort -s -t '\\0' -k1.1,1.12 <LOG | velta"}},
     {ErrorNumberOverflow,
-     "a number grew beyond about 1.7E38, the most velta's numbers hold: a run count in columns "
-     "59-63 such as 1E38 multiplies a line's time and calls; correct that count"},
+     {"a number grew beyond about 1.7E38, the most velta's numbers hold: a run count in columns "
+      "{}-{} such as 1E38 multiplies a line's time and calls; correct that count",
+      CountColumns}},
     {ErrorIntegerRange,
-     "a run count in columns 59-63 of 2147483648 or more in magnitude, such as 1E10, cannot be "
-     "counted; correct that count"},
+     {"a run count in columns {}-{} of {} or more in magnitude, such as 1E10, cannot be "
+      "counted; correct that count",
+      {CountColumn, CountedLineLength, LargestRuns + 1}}},
     {ErrorRunsOverflow,
-     "the runs of one command add up to more than 2147483647, the most a count of runs holds; "
-     "report the log in parts"},
+     {"the runs of one command add up to more than {}, the most a count of runs holds; "
+      "report the log in parts",
+      {LargestRuns}}},
     {ErrorTooManyKeys,
-     "the log holds more than 1048576 distinct commands, the most that -u keeps; sort the log "
-     "first and read it without -u: LC_ALL=C sort -s -t '\\0' -k1.1,1.12 <LOG | velta"},
+     {"the log holds more than {} distinct commands, the most that -u keeps; sort the log "
+      "first and read it without -u: LC_ALL=C sort -s -t '\\0' -k1.1,1.12 <LOG | velta",
+      {KeyTableCapacity}}},
 };
 
 void AppendOwnWords(TextBuffer& out, int errorNumber) {
   for (const OwnWords& own : ownWords) {
     if (own.errorNumber == errorNumber) {
-      out.Append(own.words);
+      AppendFilled(out, own.words);
       return;
     }
   }

@@ -27,20 +27,19 @@ constexpr NoteOf NoteOrder[] = {
     Of(StreamTrap::DataAfterEndMark),  Of(StreamTrap::NoLineEnd),
     Of(ReportTrap::SummaryCannotShow),
 };
-static_assert(std::size(NoteOrder) == StreamTrapCount + RecordTrapCount + ReportTrapCount,
-              "every trap has its place among the notes");
+static_assert(std::size(NoteOrder) == TrapNoteCount, "every trap has its place among the notes");
 
 // The tally and the words of a note.
 struct NoteParts {
   const TrapTally& tally;
-  const TrapWords& words;
+  TrapWords words;
 };
 
 NoteParts PartsOf(NoteOf note) {
   switch (note.layer) {
     case NoteOf::Stream: {
       auto kind = static_cast<StreamTrap>(note.kind);
-      return {inputStream.Traps().Tally(kind), StreamTrapWords(kind)};
+      return {inputStream.Traps().Tally(kind), StreamTrapWords(kind, inputStream.Traps())};
     }
     case NoteOf::Record: {
       auto kind = static_cast<RecordTrap>(note.kind);

@@ -4,6 +4,7 @@
 // set here, whatever layer met them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "records/record_traps.h"
@@ -11,6 +12,9 @@
 #include "textio/input_traps.h"
 
 namespace velta {
+
+// The kinds of trap of every layer: at most this many notes end a run.
+inline constexpr std::size_t TrapNoteCount = StreamTrapCount + RecordTrapCount + ReportTrapCount;
 
 struct RunTraps {
   TrapTallies<RecordTrap, RecordTrapCount> records;

@@ -93,7 +93,10 @@ std::string_view InputStream::ReadLineByStretches(char* text, std::size_t capaci
     break;
   }
   if (lineFeeds != 0) traps_.NoteHere(StreamTrap::LineFeedAlone, lineFeeds);
-  if (cut) traps_.NoteHere(StreamTrap::LongLine);
+  if (cut) {
+    traps_.NoteHere(StreamTrap::LongLine);
+    traps_.KeptOfLongLine(capacity);
+  }
   NoteByteOrderMark(text, length);
   NoteLineEnding(ending, lastByte);
   return std::string_view(text, length);

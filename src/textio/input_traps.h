@@ -93,8 +93,13 @@ class InputTraps {
   const TrapTally& Tally(StreamTrap kind) const { return tallies_.Tally(kind); }
   bool AnyMet() const { return tallies_.AnyMet(); }
 
+  // The bytes kept of a line when a long line was met, which its note names.
+  void KeptOfLongLine(std::size_t capacity) { keptOfLongLine_ = capacity; }
+  std::size_t KeptOfLongLine() const { return keptOfLongLine_; }
+
  private:
   std::uint64_t lines_ = 0;
+  std::size_t keptOfLongLine_ = 0;
   TrapTallies<StreamTrap, StreamTrapCount> tallies_;
 };
 
@@ -105,16 +110,16 @@ class InputTraps {
 // the whole input has no words for many: its note is the one words and the
 // advice, with no count nor line.
 struct TrapWords {
-  std::string_view one;
-  std::string_view many;
-  std::string_view advice;
+  FilledWords one;
+  FilledWords many;
+  FilledWords advice;
   // The note counts the places but names no line: the trap is met where the
   // report is written, not at a line of the input.
   bool lineless = false;
 };
 
-// The words of each trap that the streams find in the bytes.
-const TrapWords& StreamTrapWords(StreamTrap kind);
+// The words of each trap that the streams found in the bytes of traps.
+TrapWords StreamTrapWords(StreamTrap kind, const InputTraps& traps);
 
 // Appends the note on one kind of trap, without a line end, for a tally of
 // at least one place: "velta: " + how many and where the first is + what it

@@ -9,10 +9,27 @@
 namespace velta {
 namespace {
 
+// The note of a stream whose long lines kept 80 bytes.
 std::string Note(StreamTrap kind, std::uint64_t places, std::uint64_t firstLine) {
+  InputTraps traps;
+  traps.KeptOfLongLine(80);
   TextBuffer line;
-  FormatTrapNote(line, StreamTrapWords(kind), TrapTally{places, firstLine});
+  FormatTrapNote(line, StreamTrapWords(kind, traps), TrapTally{places, firstLine});
   return std::string(line.View());
+}
+
+// Words name their numbers from what the constants and the stream say.
+TEST(InputTrapsTest, WordsFillInTheirNumbers) {
+  InputTraps traps;
+  traps.KeptOfLongLine(17);
+  TextBuffer line;
+  FormatTrapNote(line, StreamTrapWords(StreamTrap::LongLine, traps), TrapTally{2, 5});
+  EXPECT_EQ(line.View(),
+            "velta: 2 lines longer than 17 bytes, the first at line 5: only the first 17 bytes "
+            "of a line are read");
+  TextBuffer filled;
+  AppendFilled(filled, {"{}-{} and {}, {}", {59, 63, 0}});
+  EXPECT_EQ(filled.View(), "59-63 and 0, {}");  // no number for the fourth
 }
 
 TEST(InputTrapsTest, OnePlaceAndManyReadAsAPersonCounts) {
