@@ -207,10 +207,13 @@ bool IsNotes(std::string_view console) {
   return notes <= velta::TrapNoteCount + 1;
 }
 
-// The console without the note on data after an end mark, always the last.
-std::string_view WithoutEndMarkNote(std::string_view console) {
+// The console without the note on data after an end mark.
+std::string WithoutEndMarkNote(std::string_view console) {
   std::size_t at = console.find(EndMarkNoteStart);
-  return at == std::string_view::npos ? console : console.substr(0, at);
+  if (at == std::string_view::npos) return std::string(console);
+  std::size_t end = console.find("\r\n", at);
+  end = end == std::string_view::npos ? console.size() : end + 2;
+  return std::string(console.substr(0, at)) + std::string(console.substr(end));
 }
 
 // "Runtime error NNN at 0000:SSSS." CR LF with NNN the exit code.
