@@ -14,6 +14,7 @@
 #include "driver/report_run.h"
 #include "run_end/run_end.h"
 #include "support/error_words.h"
+#include "support/in_process_run.h"
 #include "support/line_builder.h"
 #include "support/run_binary.h"
 #include "support/trap_notes.h"
@@ -49,33 +50,12 @@ Transfer RecordWrite(SystemHandle handle, const char* bytes, std::size_t size) {
   return {size, 0};
 }
 
-struct RunEnded {
-  int exitCode;
-};
-void ThrowRunEnded(int exitCode) { throw RunEnded{exitCode}; }
-
 // Runs the program on input with args; returns the exit code.
 int RunInProcess(std::string input, std::vector<const char*> args) {
   played = Played();
   played.input = std::move(input);
-  ResetStreamsForTesting();
-  ScopedRequestSeam seam({.kindOf = PlayedKind, .read = PlayedRead, .write = RecordWrite});
-  SetProcessEnd(ThrowRunEnded);
-  args.insert(args.begin(), "velta");
-  args.push_back(nullptr);
-  auto run = std::make_unique<RunState>();
-  int exitCode = -1;
-  try {
-    // OpenStandardStreams less the signal set-up, which this process keeps.
-    inputStream.Attach(StandardHandle(StandardChannel::Input));
-    outputStream.Attach(StandardHandle(StandardChannel::Output));
-    RunReport(*run, static_cast<int>(args.size()) - 1, args.data());
-  } catch (const RunEnded& ended) {
-    exitCode = ended.exitCode;
-  }
-  SetProcessEnd(nullptr);
-  ResetStreamsForTesting();
-  return exitCode;
+  return testing::RunReportInProcess(
+      {.kindOf = PlayedKind, .read = PlayedRead, .write = RecordWrite}, std::move(args));
 }
 
 std::string WithCrLf(std::string_view line) { return std::string(line) + "\r\n"; }

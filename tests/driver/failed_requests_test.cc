@@ -16,6 +16,7 @@
 #include "run_end/error_site.h"
 #include "run_end/run_end.h"
 #include "run_end/run_traps.h"
+#include "support/in_process_run.h"
 #include "support/line_builder.h"
 #include "support/run_binary.h"
 #include "textio/request_seam.h"
@@ -73,24 +74,8 @@ struct RunEnded {
 void ThrowRunEnded(int exitCode) { throw RunEnded{exitCode}; }
 
 int RunInProcess(std::vector<const char*> args) {
-  ResetStreamsForTesting();
-  ScopedRequestSeam seam({.kindOf = PlayedKind, .read = PlayedRead, .write = PlayedWrite});
-  SetProcessEnd(ThrowRunEnded);
-  args.insert(args.begin(), "velta");
-  args.push_back(nullptr);
-  auto run = std::make_unique<RunState>();
-  int exitCode = -1;
-  try {
-    // OpenStandardStreams less the signal set-up, which this process keeps.
-    inputStream.Attach(StandardHandle(StandardChannel::Input));
-    outputStream.Attach(StandardHandle(StandardChannel::Output));
-    RunReport(*run, static_cast<int>(args.size()) - 1, args.data());
-  } catch (const RunEnded& ended) {
-    exitCode = ended.exitCode;
-  }
-  SetProcessEnd(nullptr);
-  ResetStreamsForTesting();
-  return exitCode;
+  return testing::RunReportInProcess(
+      {.kindOf = PlayedKind, .read = PlayedRead, .write = PlayedWrite}, std::move(args));
 }
 
 std::string LogLine(std::string_view key) {

@@ -87,8 +87,8 @@ TEST(ReadLinePathsTest, LinesAndTrapsAreThoseOfAPlainByteByByteReading) {
       ASSERT_EQ(got.lines, expected.lines)
           << "input " << n << " of " << data.size() << " bytes, buffer " << bufferSize;
       ASSERT_EQ(got.traps.Lines(), expected.traps.Lines());
-      for (StreamTrap kind : {StreamTrap::LineFeedAlone, StreamTrap::ByteOrderMark, StreamTrap::LongLine,
-                            StreamTrap::EmptyLine, StreamTrap::NoLineEnd}) {
+      for (StreamTrap kind : {StreamTrap::LineFeedAlone, StreamTrap::ByteOrderMark,
+                              StreamTrap::LongLine, StreamTrap::EmptyLine, StreamTrap::NoLineEnd}) {
         ASSERT_EQ(got.traps.Tally(kind).places, expected.traps.Tally(kind).places)
             << "input " << n << ", buffer " << bufferSize << ", trap " << static_cast<int>(kind);
         ASSERT_EQ(got.traps.Tally(kind).firstLine, expected.traps.Tally(kind).firstLine);
