@@ -36,11 +36,21 @@ extern const std::array<std::uint8_t, 65536> hexValueOfPair;
 inline constexpr std::uint32_t FieldValuesBelow = 1u << 19;
 inline constexpr std::uint32_t NotAField = 1u << 20;
 using PairTable = std::array<std::uint32_t, 65536>;
+// The entries of a log's pairs lie in a few cache lines of each 1 KiB row of
+// a table, at the same place in every table; tables that start a multiple of
+// 4 KiB apart would put them all in the same sets of the data cache, and
+// evict one another at every line. A gap of two cache lines after each table
+// moves the next one's to sets of its own.
+inline constexpr std::size_t PairTableGap = 128;
 struct WellFormedPairs {
   PairTable hours;
+  char gap1[PairTableGap];
   PairTable minutes;
+  char gap2[PairTableGap];
   PairTable digits;
+  char gap3[PairTableGap];
   PairTable hexHigh;
+  char gap4[PairTableGap];
   PairTable hexLow;
 };
 extern const WellFormedPairs wellFormedPairs;

@@ -146,8 +146,8 @@ constexpr PairTable HexLowOfPair = MakePairTable(IsHexDigit, HexPair);
 
 }  // namespace
 
-constinit const WellFormedPairs wellFormedPairs = {HoursOfPair, MinutesOfPair, DigitsOfPair,
-                                                   HexHighOfPair, HexLowOfPair};
+constinit const WellFormedPairs wellFormedPairs = {
+    HoursOfPair, {}, MinutesOfPair, {}, DigitsOfPair, {}, HexHighOfPair, {}, HexLowOfPair};
 static_assert(99 * 3600 + 99 * 60 + 99 < FieldValuesBelow && 0xFFFF < FieldValuesBelow);
 static_assert(3 * NotAField + FieldValuesBelow < (std::uint64_t{1} << 32));
 
