@@ -25,8 +25,14 @@
 namespace velta {
 namespace {
 
-// An error number of the system with no words of its own (EIO on Linux).
+// An error number of the system with no words of its own: EIO on POSIX,
+// ERROR_GEN_FAILURE on Windows (whose 5 is access denied, the words of a
+// stream not open).
+#ifdef _WIN32
+constexpr int SomeError = 31;
+#else
 constexpr int SomeError = 5;
+#endif
 
 // The played handles: standard input as blocks in order (a block of no
 // bytes ends the data), the kind of standard output, and which write request
@@ -85,7 +91,9 @@ std::string LogLine(std::string_view key) {
 std::string ErrorLineAt(ErrorSite site) {
   char location[9];
   FormatLocation(site, location);
-  return "Runtime error 005 at " + std::string(location, 9) + ".\r\n";
+  std::string number = std::to_string(SomeError);
+  number.insert(0, 3 - number.size(), '0');
+  return "Runtime error " + number + " at " + std::string(location, 9) + ".\r\n";
 }
 
 struct FailCase {

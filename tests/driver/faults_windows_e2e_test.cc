@@ -55,7 +55,7 @@ void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
 
 const FaultCase FaultTable[] = {
     {.name = "StderrMissing",
-     .input = "A\r\n",
+     .input = testing::GroupLine(0),
      .fault = [](Handles& h) { h.console = nullptr; },
      .exitCode = 6,
      .out = "Runtime error 006 at 0000:0001.\r\n"},
@@ -73,7 +73,7 @@ const FaultCase FaultTable[] = {
      .out = "Runtime error 005 at 0000:0020.\r\n"},
     {.name = "StdoutOpenForReadingOnly",
      .args = {"-v", "-i"},
-     .input = "A\r\n",
+     .input = testing::GroupLine(0),
      .fault = [](Handles& h) { h.out = TemporaryFile("", GENERIC_READ); },
      .exitCode = 5,
      .console = BannerLine + std::string(testing::StdoutClosedWords)},

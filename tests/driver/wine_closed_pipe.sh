@@ -13,9 +13,9 @@ velta=$(realpath "$1")
 cd "$scratch"
 banner_line >banner
 
-# 50000 one-line groups: a report of 2.2 MB with -v -i, far more than a pipe
-# holds.
-awk 'BEGIN { for (i = 0; i < 50000; i++) printf "G%011d\r\n", i }' >log
+# 50000 one-line groups of well-formed lines: a report of 2.2 MB with -v -i,
+# far more than a pipe holds.
+awk 'BEGIN { for (i = 0; i < 50000; i++) printf "G%011d                   00:00:00.00 0000 0000 0000\r\n", i }' >log
 "$velta" -v -i <log >report 2>/dev/null || fail "the whole report: exit code $?"
 
 statuses=$("$velta" -v -i <log 2>console | head -c 100 >head; echo "${PIPESTATUS[*]}")
