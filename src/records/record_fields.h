@@ -23,7 +23,7 @@ struct RecordFields {
   Number writes;
   Number misc;
   // The line is longer than 58 bytes and ParseNumber refused its count text,
-  // so count is 0: a trap of the input (textio/input_traps.h).
+  // so count is 0: a trap of the input (records/record_traps.h).
   bool countRefused = false;
   // TimeMisread(line): the time's value is not the one its digits would say.
   bool timeMisread = false;
